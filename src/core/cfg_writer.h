@@ -1,0 +1,44 @@
+#pragma once
+// The one reader and writer of key/value files: the settings file and the
+// playlists (kind 0, profile files) and the console players' flat
+// configuration files (kind 1). Each call reads or writes the file afresh.
+#include <cstdint>
+#include <string>
+
+#include "core/services.h"
+
+namespace lirko {
+
+class CfgWriter {
+ public:
+  static constexpr std::int16_t kProfile = 0;
+  static constexpr std::int16_t kFlat = 1;
+  // A kind no caller sets; reading with it is refused with a message.
+  static constexpr std::int16_t kRemoveKey = 3;
+  static constexpr std::size_t kProfileBuffer = 2560;
+  static constexpr std::size_t kLongValueWarning = 1024;
+
+  explicit CfgWriter(Services& services) : services_(services) {}
+
+  std::string Filename;
+  std::string Header;
+  std::string KeyName;
+  std::string KeyData;
+  std::int16_t ConfigType = kProfile;
+
+  void GetData();
+  // Kind 1 failures (locked, read-only, missing folder) reach the caller as Error.
+  void WriteData();
+
+ private:
+  std::string FlatRead(const std::string& text) const;
+  void FlatWrite();
+
+  Services& services_;
+};
+
+// Where a flat file names the key: the first "key =", else "key=", else the
+// bare key; 0 when none, else the 1-based position.
+std::int32_t FindFlatKey(const std::string& text, const std::string& key);
+
+}  // namespace lirko

@@ -1,0 +1,25 @@
+#pragma once
+// The ports and the two program-wide values every part reaches. Pointers, so
+// a test wires only the ports its code touches.
+#include <cstdint>
+#include <string>
+
+namespace lirko {
+
+class FileSystem;
+class ProfileFiles;
+class Dialogs;
+class Instances;
+
+struct Services {
+  FileSystem* files = nullptr;
+  ProfileFiles* profiles = nullptr;
+  Dialogs* dialogs = nullptr;
+  Instances* instances = nullptr;
+
+  // The settings file's full path and the hand-off message, fixed by Main.
+  std::string Filename;
+  std::uint32_t HandoffMessage = 0;
+};
+
+}  // namespace lirko
