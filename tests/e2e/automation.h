@@ -1,0 +1,39 @@
+#pragma once
+// What the end-to-end tests do to the real program: start it, wait for it,
+// find its windows, read the settings it wrote, pump our own messages.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lirko::e2e {
+
+// The folder holding this test program; lirko.exe and the stand-ins lie beside it.
+std::string BinaryFolder();
+std::string LirkoExe();
+
+struct Finished {
+  DWORD exitCode;
+  double seconds;
+};
+
+// Starts a program with the given text after its quoted name and waits for it.
+std::optional<Finished> RunAndWait(const std::string& exe, const std::string& arguments,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// Pumps this thread's messages until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+std::string ReadSetting(const std::string& file, const std::string& section, const std::string& key);
+void WriteSetting(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value);
+std::string SettingsFile();
+std::string MakeTempFolder(const std::string& name);
+void WriteFileText(const std::string& path, const std::string& text);
+
+std::vector<HWND> TopLevelWindowsOf(DWORD processId);
+
+}  // namespace lirko::e2e
