@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds and runs every test tier:
+#   1. native unit tests with AddressSanitizer and UndefinedBehaviorSanitizer
+#   2. the same suites plus the Windows adapter tests, both mingw builds, under Wine
+#   3. end-to-end: the real lirko.exe under Wine and Xvfb
+# Prints a summary per tier and a closing "N passed, N failed" line; exits
+# non-zero when any tier fails or runs no test.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+tools/install-deps.sh test || exit 1
+. tools/wine-env.sh
+
+logs="$root/build/test-logs"
+rm -rf "$logs"; mkdir -p "$logs"
+jobs=$(nproc)
+total_pass=0; total_fail=0; tiers_failed=0
+declare -a summary
+
+# Runs one gtest binary (under wine when $2 is "wine"), adds its counts to
+# the tier's, and keeps its output in the logs folder.
+tier_pass=0; tier_fail=0
+run_suite() {
+  local name=$1 runner=$2 exe=$3 limit=$4; shift 4
+  local log="$logs/$name.log" rc
+  if [ "$runner" = wine ]; then
+    timeout "$limit" wine "$exe" "$@" >"$log" 2>&1; rc=$?
+  else
+    timeout "$limit" "$exe" "$@" >"$log" 2>&1; rc=$?
+  fi
+  local ran passed failed
+  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -1)
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -1)
+  failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" | tail -1)
+  ran=${ran:-0}; passed=${passed:-0}; failed=${failed:-0}
+  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    failed=1  # crashed, hung or failed outside a test
+    echo "  $name: exit code $rc (see $log)"
+    tail -20 "$log" | sed 's/^/    /'
+  elif [ "$failed" -ne 0 ]; then
+    echo "  $name: $failed failed (see $log)"
+    grep '^\[  FAILED  \]' "$log" | sed 's/^/    /' | head -40
+  fi
+  [ "$ran" -eq 0 ] && [ "$failed" -eq 0 ] && { echo "  $name ran no test"; failed=1; }
+  echo "  $name: $passed passed, $failed failed"
+  tier_pass=$((tier_pass + passed)); tier_fail=$((tier_fail + failed))
+}
+
+end_tier() {
+  local label=$1
+  summary+=("$label: $tier_pass passed, $tier_fail failed")
+  total_pass=$((total_pass + tier_pass)); total_fail=$((total_fail + tier_fail))
+  if [ "$tier_fail" -ne 0 ] || [ "$tier_pass" -eq 0 ]; then tiers_failed=$((tiers_failed + 1)); fi
+  tier_pass=0; tier_fail=0
+}
+
+build() {
+  local preset=$1
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"$logs/build-$preset.log" 2>&1; then
+    echo "  build $preset failed:"; grep -E 'error|Error' "$logs/build-$preset.log" | head -30 | sed 's/^/    /'
+    return 1
+  fi
+}
+
+echo "== tier 1: native unit tests (ASan, UBSan)"
+if build native; then
+  run_suite native-unit native build/native/bin/lirko_unit_tests 600
+else tier_fail=$((tier_fail + 1)); fi
+end_tier "tier 1 native"
+
+built=()
+for preset in win32 win64; do
+  if build "$preset"; then built+=("$preset"); else echo "  (tier 2 and 3 counted as failed for $preset)"; tier_fail=$((tier_fail + 1)); fi
+done
+build_failures=$tier_fail
+
+wine_env_start
+echo "== tier 2: unit and adapter tests under Wine (prefix $WINEPREFIX, display $DISPLAY)"
+tier_fail=$build_failures
+for preset in "${built[@]}"; do
+  run_suite "$preset-unit" wine "build/$preset/bin/lirko_unit_tests.exe" 600
+  run_suite "$preset-win" wine "build/$preset/bin/lirko_win_tests.exe" 1200
+done
+end_tier "tier 2 wine"
+
+echo "== tier 3: end-to-end under Wine and Xvfb"
+tier_fail=$build_failures
+for preset in "${built[@]}"; do
+  LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-e2e" wine "build/$preset/bin/lirko_e2e_tests.exe" 1200
+done
+end_tier "tier 3 e2e"
+wine_env_stop
+
+echo "== summary"
+for line in "${summary[@]}"; do echo "$line"; done
+echo "$total_pass passed, $total_fail failed"
+[ "$tiers_failed" -eq 0 ]
