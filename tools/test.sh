@@ -90,6 +90,10 @@ for preset in "${built[@]}"; do
 done
 end_tier "tier 3 e2e"
 wine_env_stop
+for bmp in "$logs"/screens-*/*.bmp; do
+  [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" 2>/dev/null && rm -f "$bmp"
+done
+ls "$logs"/screens-*/*.png >/dev/null 2>&1 && echo "screenshots kept in $logs/screens-*"
 
 echo "== summary"
 for line in "${summary[@]}"; do echo "$line"; done

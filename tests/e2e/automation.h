@@ -37,3 +37,9 @@ void WriteFileText(const std::string& path, const std::string& text);
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 
 }  // namespace lirko::e2e
+
+namespace lirko::e2e {
+// Saves the whole screen as a BMP named after the test into the folder named
+// by LIRKO_SCREENSHOTS (nothing when it is not set); returns the path.
+std::string SaveScreenshot(const std::string& name);
+}  // namespace lirko::e2e

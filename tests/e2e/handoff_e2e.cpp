@@ -37,6 +37,7 @@ class HandOffE2E : public ::testing::Test {
     wc.lpfnWndProc = StandInProc;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "LirkoRunningStandIn";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     ::RegisterClassA(&wc);
     window = ::CreateWindowA("LirkoRunningStandIn", "Lirko", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, nullptr,
                              nullptr, wc.hInstance, nullptr);
@@ -109,6 +110,8 @@ TEST_F(HandOffE2E, AssertPostsCodeThreeAndBringsTheRunningCopyForward) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].wParam, 3u);
   EXPECT_EQ(::GetForegroundWindow(), window);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+  SaveScreenshot("handoff-assert");
   ::DestroyWindow(other);
 }
 
