@@ -3,6 +3,6 @@
 #include "console_player.h"
 
 int main() {
-  return lirko::standin::RunConsolePlayer({"openspc", "OpenSpc", "openspc.cfg",
-                                           {"setfreq", "seturate", "setgui", "setdump"}, false});
+  return lirko::standin::RunConsolePlayer(
+      {"openspc", "OpenSpc", "openspc.cfg", {"setfreq", "seturate", "setgui", "setdump"}, false});
 }

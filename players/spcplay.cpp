@@ -2,6 +2,6 @@
 #include "console_player.h"
 
 int main() {
-  return lirko::standin::RunConsolePlayer({"spcplay", "SpcPlay", "spcplay.cfg",
-                                           {"SoundRate", "Stereo", "Force8Bit", "Volume"}, true});
+  return lirko::standin::RunConsolePlayer(
+      {"spcplay", "SpcPlay", "spcplay.cfg", {"SoundRate", "Stereo", "Force8Bit", "Volume"}, true});
 }

@@ -13,10 +13,10 @@ constexpr DWORD kPipeBuffer = 256;
 class Console {
  public:
   Console()
-      : out_(CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, 0, nullptr)),
-        in_(CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        nullptr, OPEN_EXISTING, 0, nullptr)) {}
+      : out_(CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr)),
+        in_(CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr)) {}
 
   HANDLE Input() const { return in_.Get(); }
   bool HasInput() const { return in_.Valid(); }
@@ -64,10 +64,14 @@ DWORD WINAPI WatchPipe(void* context) {
 const char* HandleKind(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return "none";
   switch (GetFileType(handle)) {
-    case FILE_TYPE_PIPE: return "pipe";
-    case FILE_TYPE_CHAR: return "console";
-    case FILE_TYPE_DISK: return "file";
-    default: return "unknown";
+    case FILE_TYPE_PIPE:
+      return "pipe";
+    case FILE_TYPE_CHAR:
+      return "console";
+    case FILE_TYPE_DISK:
+      return "file";
+    default:
+      return "unknown";
   }
 }
 
@@ -150,8 +154,8 @@ int RunConsolePlayer(const ConsoleProfile& profile) {
       const auto left = static_cast<LONG>(deadline - GetTickCount());
       timeout = left > 0 ? static_cast<DWORD>(left) : 0;
     }
-    const DWORD got = waitCount ? WaitForMultipleObjects(waitCount, waits, FALSE, timeout)
-                                : (Sleep(timeout), WAIT_TIMEOUT);
+    const DWORD got =
+        waitCount ? WaitForMultipleObjects(waitCount, waits, FALSE, timeout) : (Sleep(timeout), WAIT_TIMEOUT);
     if (got == WAIT_TIMEOUT) {
       program.Log("stopped", {{"by", "self"}, {"after", std::to_string(misbehave.exitAfterSeconds) + " s"}});
       return kExitStopped;
@@ -161,8 +165,9 @@ int RunConsolePlayer(const ConsoleProfile& profile) {
       if (watch.bytes == 0) {
         program.Log("stopped", {{"by", "pipe closed"}});
       } else {
-        program.Log("stopped", {{"by", "pipe"}, {"bytes", std::to_string(watch.bytes)},
-                                {"first", watch.first.substr(0, 1)}});
+        program.Log(
+            "stopped",
+            {{"by", "pipe"}, {"bytes", std::to_string(watch.bytes)}, {"first", watch.first.substr(0, 1)}});
       }
       return kExitStopped;
     }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/win32/handle.h"
@@ -99,8 +98,11 @@ Song LoadSong(const std::string& path) {
     song.problem = "Can't open the song \"" + path + "\": the file does not exist or can't be read.";
     return song;
   }
-  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)),
-                                       std::istreambuf_iterator<char>());
+  // The checks need the header, RAM and DSP registers only; a huge file
+  // given by mistake is not read whole.
+  std::vector<std::uint8_t> data(kSpcFileSize);
+  file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(file.gcount()));
   const SongCheck check = CheckSong(data);
   song.kind = check.kind;
   if (check.kind == SongKind::kMalformed) {
@@ -149,16 +151,14 @@ void Program::Log(std::string_view event, const Fields& fields) const {
 
 Fields Program::StartFields() const {
   const std::string names = EnvironmentNames();
-  Fields fields{{"cmdline", GetCommandLineA()},
-                {"cwd", CurrentFolder()},
-                {"env", names.empty() ? "empty" : names}};
+  Fields fields{
+      {"cmdline", GetCommandLineA()}, {"cwd", CurrentFolder()}, {"env", names.empty() ? "empty" : names}};
   if (misbehave_.ignoreKeys) fields.emplace_back("misbehave", "IgnoreKeys");
   if (misbehave_.windowDelayMs) {
     fields.emplace_back("misbehave", "WindowDelayMs " + std::to_string(misbehave_.windowDelayMs));
   }
   if (misbehave_.exitAfterSeconds) {
-    fields.emplace_back("misbehave",
-                        "ExitAfterSeconds " + std::to_string(misbehave_.exitAfterSeconds));
+    fields.emplace_back("misbehave", "ExitAfterSeconds " + std::to_string(misbehave_.exitAfterSeconds));
   }
   return fields;
 }

@@ -41,8 +41,8 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       if (wParam != kExitTimer) break;
       KillTimer(window, kExitTimer);
       g_window.program->Log(
-          "stopped", {{"by", "self"},
-                      {"after", std::to_string(g_window.program->Misbehave().exitAfterSeconds) + " s"}});
+          "stopped",
+          {{"by", "self"}, {"after", std::to_string(g_window.program->Misbehave().exitAfterSeconds) + " s"}});
       DestroyWindow(window);
       return 0;
     case WM_CLOSE:
@@ -58,9 +58,7 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-std::string Shown(const Song& song) {
-  return song.title.empty() ? song.name : song.title;
-}
+std::string Shown(const Song& song) { return song.title.empty() ? song.name : song.title; }
 
 }  // namespace
 
@@ -112,9 +110,8 @@ int RunWindowPlayer(const WindowProfile& profile, int showCommand) {
   windowClass.lpszClassName = profile.className;
   RegisterClassA(&windowClass);
   HWND window = CreateWindowExA(0, profile.className, title.c_str(),
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr,
-                                instance, nullptr);
+                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
+                                CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
   if (!window) {
     program.Log("failed", {{"reason", "no window, error " + std::to_string(GetLastError())}});
     return kExitFault;

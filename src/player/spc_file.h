@@ -22,21 +22,21 @@ inline constexpr std::size_t kSpcDspSize = 128;
 inline constexpr std::size_t kSpcFileSize = 0x10200;
 
 struct Id666Tag {
-  std::string title;    // 32 bytes
-  std::string game;     // 32 bytes
-  std::string dumper;   // 16 bytes
-  std::string comments; // 32 bytes
-  std::string date;     // 11 bytes, MM/DD/YYYY
-  std::int32_t seconds = 0;   // 3 digits: play time before the fade
-  std::int32_t fadeMs = 0;    // 5 digits
-  std::string artist;   // 32 bytes
+  std::string title;         // 32 bytes
+  std::string game;          // 32 bytes
+  std::string dumper;        // 16 bytes
+  std::string comments;      // 32 bytes
+  std::string date;          // 11 bytes, MM/DD/YYYY
+  std::int32_t seconds = 0;  // 3 digits: play time before the fade
+  std::int32_t fadeMs = 0;   // 5 digits
+  std::string artist;        // 32 bytes
 };
 
 enum class SongKind { kSpc, kZsnesState, kMalformed };
 
 struct SongCheck {
   SongKind kind = SongKind::kMalformed;
-  std::string problem;        // why the data is no song, for kMalformed
+  std::string problem;          // why the data is no song, for kMalformed
   std::optional<Id666Tag> tag;  // SPC files with a text tag only
 };
 

@@ -130,9 +130,15 @@ TEST(SpcFile, ZsnesStateExtensions) {
     const char* path;
     bool state;
   } cases[] = {
-      {"C:\\SONGS\\A.ZST", true},   {"a.zs0", true},  {"a.Zs9", true},
-      {"a.spc", false},             {"a.sp1", false}, {"a.zsx", false},
-      {"a.zst.spc", false},         {"C:\\x.zst\\song", false}, {"zst", false},
+      {"C:\\SONGS\\A.ZST", true},
+      {"a.zs0", true},
+      {"a.Zs9", true},
+      {"a.spc", false},
+      {"a.sp1", false},
+      {"a.zsx", false},
+      {"a.zst.spc", false},
+      {"C:\\x.zst\\song", false},
+      {"zst", false},
       {"a.zs10", false},
   };
   for (const auto& c : cases) EXPECT_EQ(HasZsnesStateExtension(c.path), c.state) << c.path;

@@ -70,13 +70,18 @@ HWND FindPlayerWindow(std::string_view text, int mode, DWORD processId, bool con
     if (title.empty()) continue;
     bool match = false;
     switch (mode) {
-      case 0: match = title.rfind(wanted, 0) == 0; break;
-      case 1: match = title.find(wanted) != std::string::npos; break;
+      case 0:
+        match = title.rfind(wanted, 0) == 0;
+        break;
+      case 1:
+        match = title.find(wanted) != std::string::npos;
+        break;
       case 2:
         match = title.size() >= wanted.size() &&
                 title.compare(title.size() - wanted.size(), wanted.size(), wanted) == 0;
         break;
-      default: break;
+      default:
+        break;
     }
     if (match && console && mode != 2 && GetWindowLongA(window, GWL_ID) != 0) match = false;
     if (!match) continue;
@@ -114,7 +119,8 @@ Folder::~Folder() {
   win32::FindHandle search(FindFirstFileA((path_ + "*").c_str(), &found));
   if (search) {
     do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((path_ + found.cFileName).c_str());
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        DeleteFileA((path_ + found.cFileName).c_str());
     } while (FindNextFileA(search.Get(), &found));
   }
   search.Reset();
@@ -187,9 +193,7 @@ Launched::~Launched() {
   }
 }
 
-bool Launched::Running() const {
-  return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
-}
+bool Launched::Running() const { return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
 
 std::optional<DWORD> Launched::WaitForExit(DWORD timeoutMs) const {
   if (!process_ || WaitForSingleObject(process_.Get(), timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
@@ -242,8 +246,8 @@ Launched Launch(const StandIn& player, const std::string& songArgument, const La
   // of its own; started from this console test it has to ask for one.
   if (CreateProcessA(nullptr, commandLine.data(), &inherit, &inherit, TRUE,
                      NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE,
-                     options.emptyEnvironment ? emptyEnvironment : nullptr,
-                     player.Home().Path().c_str(), &startup, &info)) {
+                     options.emptyEnvironment ? emptyEnvironment : nullptr, player.Home().Path().c_str(),
+                     &startup, &info)) {
     launched.process_.Reset(info.hProcess);
     launched.thread_.Reset(info.hThread);
     launched.processId_ = info.dwProcessId;

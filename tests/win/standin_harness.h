@@ -71,10 +71,10 @@ class StandIn {
 std::optional<std::string> Field(const std::string& line, std::string_view key);
 
 struct LaunchOptions {
-  bool withTitle = true;   // STARTUPINFO lpTitle = the player title
+  bool withTitle = true;  // STARTUPINFO lpTitle = the player title
   WORD show = SW_SHOWMINNOACTIVE;
   bool emptyEnvironment = true;
-  bool pipes = false;      // stdin and stdout on inherited pipes
+  bool pipes = false;  // stdin and stdout on inherited pipes
 };
 
 class Launched {

@@ -112,19 +112,27 @@ INSTANTIATE_TEST_SUITE_P(
     StandIns, ConsolePlayerStart,
     ::testing::Values(
         // As the front end leaves the file: its own lines, others kept, one line without blanks.
-        ConsoleCase{"spcplay", "spcplay.cfg",
+        ConsoleCase{"spcplay",
+                    "spcplay.cfg",
                     "; SpcPlay options\r\nSoundRate = 3\r\nStereo = 1\r\nForce8Bit = 0\r\n"
                     "Buffering = 4\r\nVolume=80\r\n",
                     {{"SoundRate", "3"}, {"Stereo", "1"}, {"Force8Bit", "0"}, {"Volume", "80"}},
                     SW_SHOWMINNOACTIVE},
-        ConsoleCase{"spcplay", "spcplay.cfg", "SoundRate = 5\r\nStereo = 0\r\nForce8Bit = 1\r\nVolume = \r\n",
-                    {{"SoundRate", "5"}, {"Stereo", "0"}, {"Force8Bit", "1"}, {"Volume", ""}}, SW_HIDE},
-        ConsoleCase{"openspc", "openspc.cfg",
+        ConsoleCase{"spcplay",
+                    "spcplay.cfg",
+                    "SoundRate = 5\r\nStereo = 0\r\nForce8Bit = 1\r\nVolume = \r\n",
+                    {{"SoundRate", "5"}, {"Stereo", "0"}, {"Force8Bit", "1"}, {"Volume", ""}},
+                    SW_HIDE},
+        ConsoleCase{"openspc",
+                    "openspc.cfg",
                     "setfreq = 22727\r\nseturate = 100\r\nsetgui = 0\r\nsetdump = 0\r\n",
                     {{"setfreq", "22727"}, {"seturate", "100"}, {"setgui", "0"}, {"setdump", "0"}},
                     SW_SHOWMINNOACTIVE},
-        ConsoleCase{"openspc", "openspc.cfg", "seturate = 120\r\nsetgui = 0\r\nsetdump = 0\r\n",
-                    {{"seturate", "120"}, {"setgui", "0"}, {"setdump", "0"}}, SW_HIDE}),
+        ConsoleCase{"openspc",
+                    "openspc.cfg",
+                    "seturate = 120\r\nsetgui = 0\r\nsetdump = 0\r\n",
+                    {{"seturate", "120"}, {"setgui", "0"}, {"setdump", "0"}},
+                    SW_HIDE}),
     [](const ::testing::TestParamInfo<ConsoleCase>& info) {
       return std::string(info.param.player) + (info.param.show == SW_HIDE ? "Hidden" : "Minimised") +
              std::to_string(info.index);
@@ -290,11 +298,12 @@ TEST(StandInPlayers, BadSongsEndWithAMessageAndAnErrorCode) {
   } badSongs[] = {
       {"missing", songs.folder.Path() + "nothere.spc", "does not exist"},
       {"text", songs.folder.Write("notes.spc", "not a song at all"), "not an SPC file"},
-      {"cut short", songs.folder.Write("short.spc", std::vector<std::uint8_t>(good.begin(), good.begin() + 4096)),
+      {"cut short",
+       songs.folder.Write("short.spc", std::vector<std::uint8_t>(good.begin(), good.begin() + 4096)),
        "cut short"},
   };
-  const WindowCase players[] = {{"spcplay", "SPCPLAY", 0}, {"openspc", "OPENSPC", 0},
-                                {"winspc", "WinSPC", 0}, {"zdspc", " ZDSpc", 0}};
+  const WindowCase players[] = {
+      {"spcplay", "SPCPLAY", 0}, {"openspc", "OPENSPC", 0}, {"winspc", "WinSPC", 0}, {"zdspc", " ZDSpc", 0}};
   for (const auto& p : players) {
     for (const auto& song : badSongs) {
       SCOPED_TRACE(std::string(p.player) + ", " + song.name);
