@@ -1,0 +1,245 @@
+#include "platform/portable/portable_profile.h"
+
+#include <optional>
+#include <vector>
+
+#include "core/error.h"
+#include "core/helpers.h"
+#include "platform/file_system.h"
+
+namespace lirko {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t\v\f";
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+// Names and values end at a NUL, as the system's C strings do; the line itself
+// (where its "=" or "]" sits) is still the whole line.
+std::string_view CutAtNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+std::string_view Clean(std::string_view text) { return Trim(CutAtNul(text)); }
+
+struct Line {
+  std::size_t begin = 0;  // offset of the line's text in the file
+  std::string_view text;  // without its line end
+  std::string_view end;   // "\r\n", "\n", "\r" or empty for a last line without one
+};
+
+enum class LineKind { kBlank, kSection, kEntry };
+
+struct ParsedLine {
+  LineKind kind = LineKind::kBlank;
+  std::string_view name;                  // section or key, cleaned
+  std::optional<std::string_view> value;  // entries only; nullopt without "="
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+  std::vector<Line> lines;
+  std::size_t at = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+  while (at < text.size()) {
+    const std::size_t stop = text.find_first_of("\r\n", at);
+    Line line;
+    line.begin = at;
+    if (stop == std::string_view::npos) {
+      line.text = text.substr(at);
+      at = text.size();
+    } else {
+      line.text = text.substr(at, stop - at);
+      const std::size_t endSize = text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
+      line.end = text.substr(stop, endSize);
+      at = stop + endSize;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+ParsedLine Parse(std::string_view raw) {
+  const std::string_view text = Trim(raw);
+  ParsedLine out;
+  if (text.empty()) return out;
+  if (text.front() == '[') {
+    // The last "]" closes the name, so "[a]b]" names section "a]b".
+    const std::size_t close = text.rfind(']');
+    if (close != std::string_view::npos && close > 0) {
+      out.kind = LineKind::kSection;
+      out.name = Clean(text.substr(1, close - 1));
+      return out;
+    }
+  }
+  out.kind = LineKind::kEntry;
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) {
+    out.name = Clean(text);
+  } else {
+    out.name = Clean(text.substr(0, equals));
+    out.value = Clean(text.substr(equals + 1));
+  }
+  return out;
+}
+
+// Where a section's lines lie: [header, end) in line indices. The lines before
+// the first header form a section without a name that always exists.
+struct SectionSpan {
+  std::size_t first = 0;  // first line after the header
+  std::size_t end = 0;
+  bool found = false;
+};
+
+SectionSpan FindSection(const std::vector<Line>& lines, std::string_view section) {
+  const std::string_view wanted = Trim(section);
+  SectionSpan span;
+  bool inside = wanted.empty();
+  span.found = inside;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (Parse(lines[i].text).kind != LineKind::kSection) continue;
+    if (inside) {
+      span.end = i;
+      return span;
+    }
+    if (EqualsNoCase(Parse(lines[i].text).name, wanted)) {
+      inside = true;
+      span.found = true;
+      span.first = i + 1;
+    }
+  }
+  span.end = lines.size();
+  if (!span.found) span.first = span.end = lines.size();
+  return span;
+}
+
+std::optional<std::size_t> FindKey(const std::vector<Line>& lines, const SectionSpan& span,
+                                   std::string_view key) {
+  const std::string_view wanted = Trim(key);
+  for (std::size_t i = span.first; i < span.end; ++i) {
+    const ParsedLine parsed = Parse(lines[i].text);
+    if (parsed.kind == LineKind::kEntry && EqualsNoCase(parsed.name, wanted)) return i;
+  }
+  return std::nullopt;
+}
+
+std::string_view StripQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// New lines take the file's own line end, so a file keeps one style.
+std::string_view LineEndOf(const std::vector<Line>& lines) {
+  for (const Line& line : lines) {
+    if (!line.end.empty()) return line.end;
+  }
+  return "\r\n";
+}
+
+std::uint32_t SystemErrorFor(const Error& error) {
+  switch (error.Number()) {
+    case kErrPathNotFound:
+      return 3;  // ERROR_PATH_NOT_FOUND
+    case kErrPermissionDenied:
+    case kErrPathFileAccess:
+    case kErrFileAlreadyOpen:
+      return 5;  // ERROR_ACCESS_DENIED
+    default:
+      return 29;  // ERROR_WRITE_FAULT
+  }
+}
+
+}  // namespace
+
+std::string ProfileLookup(std::string_view text, std::string_view section, std::string_view key) {
+  const std::vector<Line> lines = SplitLines(text);
+  const SectionSpan span = FindSection(lines, section);
+  if (!span.found) return {};
+  const auto at = FindKey(lines, span, key);
+  if (!at) return {};
+  const ParsedLine parsed = Parse(lines[*at].text);
+  return parsed.value ? std::string(StripQuotes(*parsed.value)) : std::string();
+}
+
+std::string ProfileUpdate(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view value) {
+  const std::vector<Line> lines = SplitLines(text);
+  const std::string_view eol = LineEndOf(lines);
+  // Leading blanks of a value would be lost on the next read anyway; trailing
+  // ones are kept as the system's writer keeps them.
+  const std::size_t valueStart = value.find_first_not_of(" \t\v\f\r\n");
+  const std::string_view storedValue =
+      valueStart == std::string_view::npos ? std::string_view() : value.substr(valueStart);
+  const SectionSpan span = FindSection(lines, section);
+
+  std::string out;
+  out.reserve(text.size() + key.size() + value.size() + section.size() + 8);
+  auto copyUpTo = [&](std::size_t offset) { out.append(text.substr(0, offset)); };
+
+  if (!span.found) {
+    out.append(text);
+    if (!out.empty() && !lines.empty() && lines.back().end.empty()) out.append(eol);
+    out.append("[").append(Trim(section)).append("]").append(eol);
+    out.append(Trim(key)).append("=").append(storedValue).append(eol);
+    return out;
+  }
+  if (const auto at = FindKey(lines, span, key)) {
+    const Line& line = lines[*at];
+    copyUpTo(line.begin);
+    // The key keeps the spelling the file gave it.
+    out.append(Parse(line.text).name).append("=").append(storedValue);
+    out.append(line.end.empty() ? eol : line.end);
+    out.append(text.substr(line.begin + line.text.size() + line.end.size()));
+    return out;
+  }
+  // After the section's last non-blank line, so blank lines that part it from
+  // the next section stay where they are.
+  std::size_t after = span.first;  // index of the line the new one goes before
+  for (std::size_t i = span.first; i < span.end; ++i) {
+    if (Parse(lines[i].text).kind != LineKind::kBlank) after = i + 1;
+  }
+  const std::size_t bomSize = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+  const std::size_t offset = after < lines.size() ? lines[after].begin : text.size();
+  copyUpTo(std::max(offset, bomSize));
+  if (after > 0 && lines[after - 1].end.empty()) out.append(eol);
+  out.append(Trim(key)).append("=").append(storedValue).append(eol);
+  out.append(text.substr(std::max(offset, bomSize)));
+  return out;
+}
+
+std::string PortableProfileFiles::Read(const std::string& file, const std::string& section,
+                                       const std::string& key, std::size_t bufferSize) {
+  if (bufferSize == 0) return {};
+  std::string text;
+  try {
+    text = files_.ReadWholeFile(file);
+  } catch (const Error&) {
+    return {};
+  }
+  std::string value = ProfileLookup(text, section, key);
+  if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
+  return value;
+}
+
+std::uint32_t PortableProfileFiles::Write(const std::string& file, const std::string& section,
+                                          const std::string& key, const std::string& value) {
+  try {
+    std::string text;
+    try {
+      text = files_.ReadWholeFile(file);
+    } catch (const Error& error) {
+      // Only a missing file starts empty; one we may not read must not be replaced.
+      if (error.Number() != kErrFileNotFound) throw;
+    }
+    files_.WriteWholeFile(file, ProfileUpdate(text, section, key, value));
+    return 0;
+  } catch (const Error& error) {
+    return SystemErrorFor(error);
+  }
+}
+
+}  // namespace lirko

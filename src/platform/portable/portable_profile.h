@@ -1,0 +1,45 @@
+#pragma once
+// Our own profile (INI) reader and writer over the FileSystem port, for
+// platforms without the Windows profile functions. It reads as those
+// functions read: names compared without case and without the blanks around
+// them, the first matching section and the first matching key win, a value
+// loses its surrounding blanks and one pair of matching quotes. A write
+// touches only the line it changes or adds; every other line keeps its bytes
+// and line end.
+#include <string>
+#include <string_view>
+
+#include "platform/profile.h"
+
+namespace lirko {
+
+class FileSystem;
+
+// The full value of section/key in a profile text, blanks and one pair of
+// surrounding quotes removed; empty when missing or without a value.
+std::string ProfileLookup(std::string_view text, std::string_view section, std::string_view key);
+
+// The profile text with section/key set to value: the key's line replaced,
+// else a line added after the section's last non-blank line, else the
+// section and the line appended at the end.
+std::string ProfileUpdate(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view value);
+
+class PortableProfileFiles : public ProfileFiles {
+ public:
+  explicit PortableProfileFiles(FileSystem& files) : files_(files) {}
+
+  // A file that cannot be read reads as empty, as a missing one does.
+  std::string Read(const std::string& file, const std::string& section, const std::string& key,
+                   std::size_t bufferSize) override;
+  // Returns 0, or a Windows error number: 3 missing folder, 5 refused access
+  // (locked or read-only), 29 any other failure. A refused write leaves the
+  // file as it was.
+  std::uint32_t Write(const std::string& file, const std::string& section, const std::string& key,
+                      const std::string& value) override;
+
+ private:
+  FileSystem& files_;
+};
+
+}  // namespace lirko
