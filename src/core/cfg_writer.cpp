@@ -1,5 +1,7 @@
 #include "core/cfg_writer.h"
 
+#include <optional>
+
 #include "core/helpers.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
@@ -87,8 +89,16 @@ std::string CfgWriter::FlatRead(const std::string& text) const {
 void CfgWriter::FlatWrite() {
   std::string head;
   std::string tail;
-  if (FileExists(*services_.files, Filename)) {
-    const std::string text = services_.files->ReadWholeFile(Filename);
+  // The read itself tells whether the file exists: a file the existence test
+  // skips (hidden, system) must still not be replaced by our one line.
+  std::optional<std::string> existing;
+  try {
+    existing = services_.files->ReadWholeFile(Filename);
+  } catch (const Error& error) {
+    if (error.Number() != kErrFileNotFound) throw;
+  }
+  if (existing) {
+    const std::string& text = *existing;
     const std::int32_t at = FindFlatKey(text, KeyName);
     if (at != 0) {
       head = text.substr(0, static_cast<std::size_t>(at - 1));
