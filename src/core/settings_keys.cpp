@@ -1,0 +1,150 @@
+#include "core/settings_keys.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/helpers.h"
+
+namespace lirko {
+namespace {
+
+using enum ValueKind;
+
+// Who writes and reads each key is told where the key is used; this table
+// holds what every reader shares: the kind and the default.
+constexpr std::array kKeys = {
+    SettingKey{key::kCurrentHwnd, kHandle, ""},      // not numeric: no hand-off
+    SettingKey{key::kMessagePlay, kPath, ""},
+    SettingKey{key::kCurrentQueue, kPath, ""},
+    SettingKey{key::kRecentQueueFile, kPath, ""},
+    SettingKey{key::kPlayListEnabled, kNumber, "0"},  // playlist mode only for the number 1
+    SettingKey{key::kPlayerNumber, kNumber, "0"},
+    SettingKey{key::kPlayer0, kPath, ""},
+    SettingKey{key::kPlayer1, kPath, ""},
+    SettingKey{key::kPlayer2, kPath, ""},
+    SettingKey{key::kPlayer3, kPath, ""},
+    SettingKey{key::kRedirectStdInput, kSwitch, "0"},
+    SettingKey{key::kHidePlayer, kSwitch, "0"},
+    SettingKey{key::kFadeWaveDevice, kSwitch, "1"},  // only a numeric 0 turns fading off
+    SettingKey{key::kOnExitQuitPlayer, kSwitch, "0"},
+    SettingKey{key::kPlaylistResetOnChange, kSwitch, "0"},
+    SettingKey{key::kPlaylistRandomizePlay, kSwitch, "0"},
+    SettingKey{key::kSpcPlaySoundQuality, kNumber, "5"},  // copied as text; the setup preselects 5
+    SettingKey{key::kSpcPlayStereoSound, kSwitch, "0"},   // copied as text
+    SettingKey{key::kSpcPlay8BitSound, kSwitch, "0"},     // copied as text
+    SettingKey{key::kSpcPlayVolume, kNumber, "60"},       // copied as text; the setup preselects 60
+    SettingKey{key::kSpcPlaySoundBuffering, kSwitch, "0"},
+    SettingKey{key::kOpenSpcSoundQuality, kNumber, "1"},  // not numeric: "setfreq" is not written
+    SettingKey{key::kOpenSpcUpdateRate, kText, "100"},    // copied as text; the setup shows 100
+    SettingKey{key::kWinSpcHideWindow, kSwitch, "0"},     // compared with "1"
+    SettingKey{key::kZdSpcHideWindow, kSwitch, "0"},      // compared with "1"
+    SettingKey{key::kRanBefore, kText, ""},               // "1" once the welcome box was shown
+    SettingKey{key::kLastCheck, kText, ""},               // mm-dd-yyyy of the last start
+    SettingKey{key::kDefDuration, kNumber, "240"},
+    SettingKey{key::kRecentPath, kPath, ""},
+    SettingKey{key::kRecentZipFolder, kPath, ""},
+    SettingKey{key::kPlayQueue, kNumber, "1"},  // a numeric 0 stops playlists from loading
+};
+
+// Read only, never written. The setup reads the current name first and the
+// old one when the current is empty; playlist loading reads "RandomizePlay"
+// first and the current name only when the old one is not numeric.
+constexpr std::array kOldKeys = {
+    OldSettingKey{"RandomizePlay", key::kPlaylistRandomizePlay},
+    OldSettingKey{"8BitSound", key::kSpcPlay8BitSound},
+    OldSettingKey{"Sound Buffering", key::kSpcPlaySoundBuffering},
+    OldSettingKey{"Stereo Sound", key::kSpcPlayStereoSound},
+    OldSettingKey{"Volume", key::kSpcPlayVolume},
+    OldSettingKey{"Sound Quality", key::kSpcPlaySoundQuality},
+    OldSettingKey{"Hide SPCPlay", key::kHidePlayer},
+    OldSettingKey{"Quit SPCPlay", key::kOnExitQuitPlayer},
+    OldSettingKey{"FadeWaveDevice", key::kFadeWaveDevice},
+    OldSettingKey{"UseRedirStd", key::kRedirectStdInput},
+    OldSettingKey{"ResetOnChange", key::kPlaylistResetOnChange},
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <typename Int>
+std::optional<Int> ToInteger(std::string_view text) {
+  const auto value = ParseNumeric(text);
+  if (!value) return std::nullopt;
+  // nearbyint follows the rounding mode, which is to nearest, ties to even.
+  const double rounded = std::nearbyint(*value);
+  if (!(rounded >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+        rounded <= static_cast<double>(std::numeric_limits<Int>::max()))) {
+    return std::nullopt;
+  }
+  return static_cast<Int>(rounded);
+}
+
+}  // namespace
+
+std::span<const SettingKey> SettingKeys() { return kKeys; }
+std::span<const OldSettingKey> OldSettingKeys() { return kOldKeys; }
+
+const SettingKey* FindSettingKey(std::string_view name) {
+  for (const SettingKey& k : kKeys) {
+    if (EqualsNoCase(k.name, name)) return &k;
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> OldNameOf(std::string_view current) {
+  for (const OldSettingKey& k : kOldKeys) {
+    if (EqualsNoCase(k.current, current)) return k.oldName;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> ParseNumeric(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+
+  bool negative = false;
+  std::size_t at = 0;
+  if (text[0] == '+' || text[0] == '-') {
+    negative = text[0] == '-';
+    at = 1;
+  }
+  const std::size_t numberStart = at;
+  std::size_t digits = 0;
+  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t e = at + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    const std::size_t expDigits = e;
+    while (e < text.size() && IsDigit(text[e])) ++e;
+    if (e == expDigits) return std::nullopt;
+    at = e;
+  }
+  if (at != text.size()) return std::nullopt;
+
+  // from_chars takes no "+" and no leading "."; give it a plain form.
+  std::string plain(text.substr(numberStart));
+  if (plain[0] == '.') plain.insert(plain.begin(), '0');
+  double value = 0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Too large gives an infinity; too small is as good as zero.
+    const bool tiny = plain.find("e-") != std::string::npos || plain.find("E-") != std::string::npos;
+    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  } else if (error != std::errc() || end != plain.data() + plain.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+std::optional<std::int16_t> ToInteger16(std::string_view text) { return ToInteger<std::int16_t>(text); }
+std::optional<std::int32_t> ToInteger32(std::string_view text) { return ToInteger<std::int32_t>(text); }
+
+}  // namespace lirko

@@ -1,0 +1,94 @@
+#pragma once
+// The catalogue of the settings file's own section: every key, how its value
+// is read and what a missing or malformed value means. Readers name keys
+// through the constants below and read through Settings (core/settings.h).
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace lirko {
+
+inline constexpr std::string_view kSettingsFileName = "PemberfoldPlugins.ini";
+inline constexpr std::string_view kSettingsSection = "VAROzoriv";
+
+enum class ValueKind {
+  kSwitch,  // "1" or "0"; any nonzero number is on
+  kNumber,  // a 16-bit number
+  kHandle,  // a window handle in decimal: 32 bits
+  kText,
+  kPath,
+};
+
+struct SettingKey {
+  std::string_view name;
+  ValueKind kind;
+  // What applies when the value is missing or not numeric (switches and
+  // numbers); for text and paths, what a reader shows for an empty value.
+  std::string_view defaultValue;
+};
+
+struct OldSettingKey {
+  std::string_view oldName;
+  std::string_view current;
+};
+
+namespace key {
+inline constexpr std::string_view kCurrentHwnd = "Current hWnd";
+inline constexpr std::string_view kMessagePlay = "MessagePlay";
+inline constexpr std::string_view kCurrentQueue = "CurrentQueue";
+inline constexpr std::string_view kRecentQueueFile = "RecentQueueFile";
+inline constexpr std::string_view kPlayListEnabled = "PlayListEnabled";
+inline constexpr std::string_view kPlayerNumber = "PlayerNumber";
+inline constexpr std::string_view kPlayer0 = "Player0";
+inline constexpr std::string_view kPlayer1 = "Player1";
+inline constexpr std::string_view kPlayer2 = "Player2";
+inline constexpr std::string_view kPlayer3 = "Player3";
+inline constexpr std::string_view kRedirectStdInput = "Lirko_RedirectStdInput";
+inline constexpr std::string_view kHidePlayer = "Lirko_Hide Player";
+inline constexpr std::string_view kFadeWaveDevice = "Lirko_Fade Wave Device";
+inline constexpr std::string_view kOnExitQuitPlayer = "Lirko_On Exit Quit Player";
+inline constexpr std::string_view kPlaylistResetOnChange = "LirkoPlaylist_ResetOnChange";
+inline constexpr std::string_view kPlaylistRandomizePlay = "LirkoPlaylist_Randomize Play";
+inline constexpr std::string_view kSpcPlaySoundQuality = "SpcPlay_Sound Quality";
+inline constexpr std::string_view kSpcPlayStereoSound = "SpcPlay_Stereo Sound";
+inline constexpr std::string_view kSpcPlay8BitSound = "SpcPlay_8BitSound";
+inline constexpr std::string_view kSpcPlayVolume = "SpcPlay_Volume";
+inline constexpr std::string_view kSpcPlaySoundBuffering = "SpcPlay_Sound Buffering";
+inline constexpr std::string_view kOpenSpcSoundQuality = "OpenSPC_Sound Quality";
+inline constexpr std::string_view kOpenSpcUpdateRate = "OpenSPC_Update Rate";
+inline constexpr std::string_view kWinSpcHideWindow = "WinSPC_HideWindow";
+inline constexpr std::string_view kZdSpcHideWindow = "ZD-Spc_HideWindow";
+inline constexpr std::string_view kRanBefore = "Ran Before";
+inline constexpr std::string_view kLastCheck = "LastCheck";
+inline constexpr std::string_view kDefDuration = "DefDuration";
+inline constexpr std::string_view kRecentPath = "RecentPath";
+inline constexpr std::string_view kRecentZipFolder = "RecentZipFolder";
+inline constexpr std::string_view kPlayQueue = "Play Queue";
+}  // namespace key
+
+std::span<const SettingKey> SettingKeys();
+std::span<const OldSettingKey> OldSettingKeys();
+// Names match without case; nullptr when the catalogue lacks the key.
+const SettingKey* FindSettingKey(std::string_view name);
+// The older name read as a fallback for a current key, if it has one.
+std::optional<std::string_view> OldNameOf(std::string_view current);
+
+// The one test of which texts are numbers, and their value. Accepted: blanks
+// (spaces, tabs) around; one leading sign; decimal digits with at most one
+// point, at least one digit ("2.0", ".5", "5."); an exponent E or e with an
+// optional sign and digits ("1e2"). Not numbers: empty or blank text, words
+// ("no"), hexadecimal "&H" forms (the program writes decimal only) and
+// thousands separators ("1,000": a settings file must not depend on the
+// user's locale). An exponent too large for a double gives an infinity,
+// which fits no integer.
+std::optional<double> ParseNumeric(std::string_view text);
+inline bool IsNumeric(std::string_view text) { return ParseNumeric(text).has_value(); }
+
+// Whole numbers from numeric text, rounded half to even as the classic
+// runtime's conversions did (2.5 gives 2, 3.5 gives 4); nullopt when not
+// numeric or out of range, so the reader falls back on its default.
+std::optional<std::int16_t> ToInteger16(std::string_view text);
+std::optional<std::int32_t> ToInteger32(std::string_view text);
+
+}  // namespace lirko
