@@ -16,6 +16,7 @@ namespace {
       throw Error(kErrFileNotFound, "File not found");
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
       throw Error(kErrPathNotFound, "Path not found");
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
@@ -25,6 +26,28 @@ namespace {
       throw Error(kErrDeviceIo, "Device I/O error (system error " + std::to_string(code) + ")");
   }
 }
+
+// A temporary file beside the target, removed unless it took the target's place.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& target) {
+    const auto slash = target.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    char name[MAX_PATH] = {};
+    if (::GetTempFileNameA(folder.c_str(), "lrk", 0, name) == 0) ThrowFileError(::GetLastError());
+    name_ = name;
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (!name_.empty()) ::DeleteFileA(name_.c_str());
+  }
+  const std::string& Name() const { return name_; }
+  void Keep() { name_.clear(); }
+
+ private:
+  std::string name_;
+};
 
 }  // namespace
 
@@ -79,22 +102,58 @@ std::string Win32FileSystem::ReadWholeFile(const std::string& path) {
   if (!file) ThrowFileError(::GetLastError());
   std::string out;
   char chunk[65536];
-  DWORD got = 0;
-  while (::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) out.append(chunk, got);
-  return out;
+  for (;;) {
+    DWORD got = 0;
+    // A short text taken for the whole file would be written back short.
+    if (!::ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr)) ThrowFileError(::GetLastError());
+    if (got == 0) return out;
+    out.append(chunk, got);
+  }
 }
 
+// The new text goes to a temporary file first and takes the old file's place
+// only when it is complete, so a failed write never leaves a truncated file.
 void Win32FileSystem::WriteWholeFile(const std::string& path, const std::string& data) {
-  FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) ThrowFileError(::GetLastError());
-  std::size_t done = 0;
-  while (done < data.size()) {
-    DWORD wrote = 0;
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1 << 20));
-    if (!::WriteFile(file.Get(), data.data() + done, want, &wrote, nullptr)) ThrowFileError(::GetLastError());
-    done += wrote;
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists) {
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ThrowFileError(ERROR_ACCESS_DENIED);
+    // A handle that shares no writing (a locked file) refuses us here, before anything is made.
+    FileHandle probe(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe) ThrowFileError(::GetLastError());
   }
+  TempFile temp(path);
+  {
+    FileHandle file(::CreateFileA(temp.Name().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) ThrowFileError(::GetLastError());
+    std::size_t done = 0;
+    while (done < data.size()) {
+      DWORD wrote = 0;
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1 << 20));
+      if (!::WriteFile(file.Get(), data.data() + done, want, &wrote, nullptr)) ThrowFileError(::GetLastError());
+      done += wrote;
+    }
+    if (!::FlushFileBuffers(file.Get())) ThrowFileError(::GetLastError());
+  }
+  // ReplaceFile keeps the old file's attributes and security; a new file is moved in.
+  const BOOL replaced =
+      exists ? ::ReplaceFileA(path.c_str(), temp.Name().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                              nullptr, nullptr)
+             : ::MoveFileExA(temp.Name().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!replaced) {
+    const DWORD error = ::GetLastError();
+    if (exists && ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      // ReplaceFile may fail after removing the old file: the new text must
+      // then take its name, or at least survive under the temporary one.
+      const std::string tempName = temp.Name();
+      temp.Keep();
+      if (::MoveFileExA(tempName.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return;
+    }
+    ThrowFileError(error);
+  }
+  temp.Keep();
 }
 
 }  // namespace lirko::win32
