@@ -154,6 +154,8 @@ void Win32FileSystem::WriteWholeFile(const std::string& path, const std::string&
     ThrowFileError(error);
   }
   temp.Keep();
+  // Not every ReplaceFile carries the attributes over (Wine's does not).
+  if (exists) ::SetFileAttributesA(path.c_str(), attributes);
 }
 
 }  // namespace lirko::win32
