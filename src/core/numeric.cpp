@@ -1,38 +1,76 @@
 #include "core/numeric.h"
 
-#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace lirko {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <typename Int>
+std::optional<Int> ToInteger(std::string_view text) {
+  const auto value = ParseNumeric(text);
+  if (!value) return std::nullopt;
+  // nearbyint follows the rounding mode, which is to nearest, ties to even.
+  const double rounded = std::nearbyint(*value);
+  if (!(rounded >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+        rounded <= static_cast<double>(std::numeric_limits<Int>::max()))) {
+    return std::nullopt;
+  }
+  return static_cast<Int>(rounded);
+}
+
+}  // namespace
 
 std::optional<double> ParseNumeric(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return std::nullopt;
-  const auto last = text.find_last_not_of(" \t");
-  const std::string body(text.substr(first, last - first + 1));
-  std::size_t i = 0;
-  if (body[i] == '+' || body[i] == '-') ++i;
-  bool digits = false;
-  while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, digits = true;
-  if (i < body.size() && body[i] == '.') {
-    ++i;
-    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, digits = true;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+
+  bool negative = false;
+  std::size_t at = 0;
+  if (text[0] == '+' || text[0] == '-') {
+    negative = text[0] == '-';
+    at = 1;
   }
-  if (!digits) return std::nullopt;
-  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < body.size() && (body[j] == '+' || body[j] == '-')) ++j;
-    const std::size_t expStart = j;
-    while (j < body.size() && std::isdigit(static_cast<unsigned char>(body[j]))) ++j;
-    if (j == expStart) return std::nullopt;
-    i = j;
+  const std::size_t numberStart = at;
+  std::size_t digits = 0;
+  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
   }
-  if (i != body.size()) return std::nullopt;
-  const double value = std::strtod(body.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
+  if (digits == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t e = at + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    const std::size_t expDigits = e;
+    while (e < text.size() && IsDigit(text[e])) ++e;
+    if (e == expDigits) return std::nullopt;
+    at = e;
+  }
+  if (at != text.size()) return std::nullopt;
+
+  // from_chars takes no "+" and no leading "."; give it a plain form.
+  std::string plain(text.substr(numberStart));
+  if (plain[0] == '.') plain.insert(plain.begin(), '0');
+  double value = 0;
+  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Too small is as good as zero; too large is no number a reader could use.
+    const bool tiny = plain.find("e-") != std::string::npos || plain.find("E-") != std::string::npos;
+    if (!tiny) return std::nullopt;
+    value = 0.0;
+  } else if (error != std::errc() || end != plain.data() + plain.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
 }
+
+std::optional<std::int16_t> ToInteger16(std::string_view text) { return ToInteger<std::int16_t>(text); }
+std::optional<std::int32_t> ToInteger32(std::string_view text) { return ToInteger<std::int32_t>(text); }
 
 }  // namespace lirko

@@ -1,9 +1,6 @@
 #include "core/settings_keys.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "core/helpers.h"
@@ -66,21 +63,6 @@ constexpr std::array kOldKeys = {
     OldSettingKey{"ResetOnChange", key::kPlaylistResetOnChange},
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-template <typename Int>
-std::optional<Int> ToInteger(std::string_view text) {
-  const auto value = ParseNumeric(text);
-  if (!value) return std::nullopt;
-  // nearbyint follows the rounding mode, which is to nearest, ties to even.
-  const double rounded = std::nearbyint(*value);
-  if (!(rounded >= static_cast<double>(std::numeric_limits<Int>::min()) &&
-        rounded <= static_cast<double>(std::numeric_limits<Int>::max()))) {
-    return std::nullopt;
-  }
-  return static_cast<Int>(rounded);
-}
-
 }  // namespace
 
 std::span<const SettingKey> SettingKeys() { return kKeys; }
@@ -99,52 +81,5 @@ std::optional<std::string_view> OldNameOf(std::string_view current) {
   }
   return std::nullopt;
 }
-
-std::optional<double> ParseNumeric(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-
-  bool negative = false;
-  std::size_t at = 0;
-  if (text[0] == '+' || text[0] == '-') {
-    negative = text[0] == '-';
-    at = 1;
-  }
-  const std::size_t numberStart = at;
-  std::size_t digits = 0;
-  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    std::size_t e = at + 1;
-    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
-    const std::size_t expDigits = e;
-    while (e < text.size() && IsDigit(text[e])) ++e;
-    if (e == expDigits) return std::nullopt;
-    at = e;
-  }
-  if (at != text.size()) return std::nullopt;
-
-  // from_chars takes no "+" and no leading "."; give it a plain form.
-  std::string plain(text.substr(numberStart));
-  if (plain[0] == '.') plain.insert(plain.begin(), '0');
-  double value = 0;
-  const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    // Too large gives an infinity; too small is as good as zero.
-    const bool tiny = plain.find("e-") != std::string::npos || plain.find("E-") != std::string::npos;
-    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-  } else if (error != std::errc() || end != plain.data() + plain.size()) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
-}
-
-std::optional<std::int16_t> ToInteger16(std::string_view text) { return ToInteger<std::int16_t>(text); }
-std::optional<std::int32_t> ToInteger32(std::string_view text) { return ToInteger<std::int32_t>(text); }
 
 }  // namespace lirko

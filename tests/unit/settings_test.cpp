@@ -33,9 +33,7 @@ TEST(ParseNumeric, DecidesWhatIsANumber) {
     EXPECT_EQ(ParseNumeric(c.text), c.value) << '"' << c.text << '"';
     EXPECT_EQ(IsNumeric(c.text), c.value.has_value()) << '"' << c.text << '"';
   }
-  // Numeric even when no double holds it: it fits no integer later.
-  ASSERT_TRUE(ParseNumeric("1e999").has_value());
-  EXPECT_TRUE(std::isinf(*ParseNumeric("1e999")));
+  EXPECT_EQ(ParseNumeric("1e999"), std::nullopt);
   EXPECT_EQ(ParseNumeric("1e-999"), 0.0);
 }
 
