@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_file_system.h"
+#include "fakes/param_names.h"
 #include "platform/portable/portable_profile.h"
 
 namespace lirko {
@@ -160,13 +161,7 @@ const FlatWriteCase kFlatWrites[] = {
     {"empty value", "Volume = 60\r\n", "Volume", "", "Volume = \r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, FlatWriteTest, ::testing::ValuesIn(kFlatWrites), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& ch : n) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, FlatWriteTest, ::testing::ValuesIn(kFlatWrites), testing::CaseName());
 
 TEST_F(CfgWriterTest, FlatRead) {
   struct Case {
@@ -274,13 +269,7 @@ const BadFileCase kBadFiles[] = {
     {"binary junk", "\x01\x02\xff[\x80]\r\n\x1a\x1a\r\n[VAROzoriv]\rPlayerNumber = 3\r", "PlayerNumber", "3"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadProfileFileTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& ch : n) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, BadProfileFileTest, ::testing::ValuesIn(kBadFiles), testing::CaseName());
 
 TEST_F(CfgWriterTest, RefusedProfileWriteIsReportedAndLosesNothing) {
   struct Case {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fakes/fake_file_system.h"
+#include "fakes/param_names.h"
 
 namespace lirko {
 namespace {
@@ -62,14 +63,7 @@ const LookupCase kLookupCases[] = {
     {"empty key name", "[S]\r\n=v\r\n", "S", "", "v"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileLookupTest, ::testing::ValuesIn(kLookupCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileLookupTest, ::testing::ValuesIn(kLookupCases), testing::CaseName());
 
 struct UpdateCase {
   const char* name;
@@ -121,14 +115,7 @@ const UpdateCase kUpdateCases[] = {
     {"text without line ends", "qqqq", "S", "A", "x", "qqqq\r\n[S]\r\nA=x\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileUpdateTest, ::testing::ValuesIn(kUpdateCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileUpdateTest, ::testing::ValuesIn(kUpdateCases), testing::CaseName());
 
 TEST(ProfileUpdate, WrittenValueReadsBack) {
   // Every value a caller can give comes back as a read gives it: blanks off.

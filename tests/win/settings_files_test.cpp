@@ -39,6 +39,18 @@ class SettingsFiles : public ::testing::TestWithParam<bool> {
     return store;
   }
   std::string Contents(const std::string& path) { return fs.ReadWholeFile(path); }
+  // The error number a kind 1 write raises; 0 when it succeeds.
+  int FlatWriteError(const std::string& path, const std::string& key, const std::string& value) {
+    CfgWriter flat = Store(path, CfgWriter::kFlat);
+    flat.KeyName = key;
+    flat.KeyData = value;
+    try {
+      flat.WriteData();
+    } catch (const Error& error) {
+      return error.Number();
+    }
+    return 0;
+  }
 
   ProfileFolder folder;
   win32::Win32FileSystem fs;
@@ -64,15 +76,7 @@ TEST_P(SettingsFiles, LockedFileReadsEmptyAndRefusesWrites) {
     // The system reports a sharing violation (32); ours a refused access (5).
     EXPECT_EQ(dialogs.shown[0].text, kFailed + (GetParam() ? "5" : "32"));
 
-    CfgWriter flat = Store(path, CfgWriter::kFlat);
-    flat.KeyName = "Player0";
-    flat.KeyData = "x";
-    try {
-      flat.WriteData();
-      ADD_FAILURE() << "flat write into a locked file succeeded";
-    } catch (const Error& error) {
-      EXPECT_EQ(error.Number(), kErrPermissionDenied);
-    }
+    EXPECT_EQ(FlatWriteError(path, "Player0", "x"), kErrPermissionDenied);
   }
   EXPECT_EQ(Contents(path), kBefore);
 }
@@ -116,15 +120,7 @@ TEST_P(SettingsFiles, MissingFolder) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, kFailed + "3");
 
-  CfgWriter flat = Store(path, CfgWriter::kFlat);
-  flat.KeyName = "SoundRate";
-  flat.KeyData = "32000";
-  try {
-    flat.WriteData();
-    ADD_FAILURE() << "flat write into a missing folder succeeded";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.Number(), kErrPathNotFound);
-  }
+  EXPECT_EQ(FlatWriteError(path, "SoundRate", "32000"), kErrPathNotFound);
 }
 
 TEST_P(SettingsFiles, BadContentsReadAndWrittenWithoutLoss) {
