@@ -10,12 +10,24 @@ class FileSystem;
 class ProfileFiles;
 class Dialogs;
 class Instances;
+class Clock;
+class Screen;
+class Tray;
+class WindowHooks;
+namespace ui {
+class Toolkit;
+}
 
 struct Services {
   FileSystem* files = nullptr;
   ProfileFiles* profiles = nullptr;
   Dialogs* dialogs = nullptr;
   Instances* instances = nullptr;
+  Clock* clock = nullptr;
+  Screen* screen = nullptr;
+  Tray* tray = nullptr;
+  WindowHooks* hooks = nullptr;
+  ui::Toolkit* ui = nullptr;  // the binding and the loaded windows
 
   // The settings file's full path and the hand-off message, fixed by Main.
   std::string Filename;

@@ -3,6 +3,7 @@
 // (backslashes, drive letters) in the ANSI code page, as the settings speak.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lirko {
 
@@ -14,6 +15,10 @@ class FileSystem {
   // system file) matches; wildcards match as the file system matches them.
   // A path that cannot be looked up counts as no match.
   virtual bool OrdinaryFileMatches(const std::string& pattern) = 0;
+
+  // The names (without folder) of the ordinary files in a folder that match
+  // one wildcard pattern, in no set order; empty when the folder is missing.
+  virtual std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) = 0;
 
   // The 8.3 form of an existing path; nullopt when the system gives none.
   virtual std::optional<std::string> ShortPath(const std::string& path) = 0;

@@ -19,4 +19,37 @@ int FakeDialogs::MessageBox(const std::string& text, unsigned flags, const std::
   return mb::kAnswerOk;
 }
 
+namespace {
+template <typename T>
+T Next(std::deque<T>& script, const char* kind, const std::string& text, T cancelled) {
+  if (script.empty()) {
+    ADD_FAILURE() << "unexpected " << kind << " \"" << text << "\"";
+    return cancelled;
+  }
+  T answer = std::move(script.front());
+  script.pop_front();
+  return answer;
+}
+}  // namespace
+
+std::optional<std::string> FakeDialogs::OpenFile(const FileDialogRequest& request) {
+  openRequests.push_back(request);
+  return Next<std::optional<std::string>>(opens_, "open dialog", request.title, std::nullopt);
+}
+
+std::optional<std::string> FakeDialogs::SaveFile(const FileDialogRequest& request) {
+  saveRequests.push_back(request);
+  return Next<std::optional<std::string>>(saves_, "save dialog", request.title, std::nullopt);
+}
+
+std::optional<std::string> FakeDialogs::InputBox(const std::string& prompt, const std::string&, const std::string&) {
+  inputPrompts.push_back(prompt);
+  return Next<std::optional<std::string>>(inputs_, "input box", prompt, std::nullopt);
+}
+
+std::string FakeDialogs::BrowseForFolder(std::uintptr_t, const std::string& titleText) {
+  folderTitles.push_back(titleText);
+  return Next<std::string>(folders_, "folder picker", titleText, std::string());
+}
+
 }  // namespace lirko::testing

@@ -66,6 +66,19 @@ bool FakeFileSystem::OrdinaryFileMatches(const std::string& pattern) {
   return false;
 }
 
+std::vector<std::string> FakeFileSystem::ListFiles(const std::string& folder, const std::string& pattern) {
+  std::string dir = Key(folder);
+  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  std::vector<std::string> names;
+  for (const auto& [path, entry] : files_) {
+    if (Parent(path) != dir || entry.hidden || entry.system) continue;
+    const auto at = entry.storedPath.find_last_of("\\/");
+    const std::string name = at == std::string::npos ? entry.storedPath : entry.storedPath.substr(at + 1);
+    if (LikeNoCase(name, pattern)) names.push_back(name);
+  }
+  return names;
+}
+
 std::optional<std::string> FakeFileSystem::ShortPath(const std::string& path) {
   auto it = shortPaths_.find(Key(path));
   if (it != shortPaths_.end()) return it->second;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -35,6 +36,7 @@ class FakeFileSystem : public FileSystem {
   int writes = 0;
 
   bool OrdinaryFileMatches(const std::string& pattern) override;
+  std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override;
   std::optional<std::string> ShortPath(const std::string& path) override;
   std::optional<std::string> StoredName(const std::string& path) override;
   std::string WindowsDirectory() override { return windowsDir; }

@@ -1,0 +1,156 @@
+#pragma once
+// A window of the program: a fixed dialog frame with no caption bar, no
+// system buttons and no task-bar button, a background colour and picture,
+// the controls declared as its members, and the load/show/unload life.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/menu.h"
+
+namespace lirko::ui {
+
+class Form;
+
+// The window-system side of a form, given by the binding.
+class FormPeer : public Peer {
+ public:
+  virtual std::uintptr_t Handle() const = 0;
+  // The system moves the window with the mouse as by its title bar.
+  virtual void StartSystemMove() = 0;
+  virtual void BringToFront() = 0;
+  // Shows the menu at a screen point in pixels and runs the chosen item.
+  virtual void PopupMenu(Menu& menu, Point screenPixels, PopupAlign align) = 0;
+};
+
+// Creates the windows; the Win32 binding in ui/win32, none when headless.
+class Binding {
+ public:
+  virtual ~Binding() = default;
+  // Creates the window and the child windows of all its controls.
+  virtual std::unique_ptr<FormPeer> CreateWindowFor(Form& form) = 0;
+  // Runs messages until the form is unloaded, its owner windows disabled.
+  virtual void RunModal(Form& form) = 0;
+};
+
+// The program-wide UI state: the binding and the loaded windows in load order.
+class Toolkit {
+ public:
+  Binding* binding = nullptr;
+  // Headless stand-in for a modal loop: a test answers the window here
+  // (clicks its buttons, unloads it). Without it a modal Show returns at once.
+  std::function<void(Form&)> headlessModal;
+  // Headless stand-in for a pop-up menu: the test picks an item.
+  std::function<void(Menu&)> headlessPopup;
+  // Every pop-up shown, with its screen point in pixels.
+  struct Popup {
+    const Menu* menu;
+    Point at;
+    PopupAlign align;
+  };
+  std::vector<Popup> popups;
+
+  // Height in twips of a text wrapped at a width in twips. The binding
+  // measures with the real font; headless, an estimate from the size.
+  std::function<std::int32_t(const Font&, const std::string&, std::int32_t widthTwips)> measureText;
+  std::int32_t TextHeight(const Font& font, const std::string& text, std::int32_t widthTwips) const;
+
+  const std::vector<Form*>& LoadedForms() const { return loaded_; }
+  std::vector<std::string> LoadedNames() const;
+
+ private:
+  friend class Form;
+  std::vector<Form*> loaded_;
+};
+
+enum class Modality { Modeless, Modal };
+enum class WindowState { Normal, Minimized };
+
+class Form : public Container {
+ public:
+  Form(Services& services, std::string name, std::int32_t widthTwips, std::int32_t heightTwips);
+  ~Form() override;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Services& Svc() const { return services_; }
+  Toolkit& Ui() const;
+  Form& ContainerForm() override { return *this; }
+  // Every control, those inside picture boxes too, in creation order.
+  std::vector<Control*> AllControls() const;
+
+  // Place on the screen in twips.
+  const Rect& Place() const { return place_; }
+  std::int32_t Left() const { return place_.left; }
+  std::int32_t Top() const { return place_.top; }
+  std::int32_t Width() const { return place_.width; }
+  std::int32_t Height() const { return place_.height; }
+  void Move(std::int32_t left, std::int32_t top);
+  // Pixels per the screen's factors.
+  TwipsScale Scale() const;
+
+  // The title text: none on the program's windows, but kept for the
+  // buttons' title-bar offset.
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c);
+  Colour BackColour() const { return back_; }
+  void SetBackColour(Colour c);
+  const PictureRef& GetPicture() const { return picture_; }
+  void SetPicture(PictureRef p);
+  bool Topmost() const { return topmost_; }
+  void SetTopmost(bool t);
+  bool Visible() const { return visible_; }
+  WindowState State() const { return state_; }
+  void SetState(WindowState s);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+
+  // Life. Load creates the window and runs Form_Load; Show loads first when
+  // needed; a modal Show returns once the window is unloaded. Unload runs
+  // Form_Unload and destroys the window; the object stays for a new Load.
+  void Load();
+  void Show(Modality modality = Modality::Modeless);
+  void Hide();
+  void Unload();
+  bool Loaded() const { return loaded_; }
+  bool ShowingModal() const { return modal_; }
+
+  // 0 while the window does not exist (always so headless).
+  std::uintptr_t Handle() const;
+  void StartSystemMove();
+  void BringToFront();
+  // Pops a menu up at a point in twips on the screen.
+  void PopupMenu(Menu& menu, std::int32_t xTwips, std::int32_t yTwips, PopupAlign align = PopupAlign::Left);
+  // Pops a menu up at the mouse pointer.
+  void PopupMenuAtPointer(Menu& menu);
+
+  FormPeer* WindowPeer() const { return peer_.get(); }
+  // Told by the binding when the user moved the window (header drag).
+  void WindowMoved(std::int32_t leftTwips, std::int32_t topTwips);
+
+ protected:
+  virtual void Form_Load() {}
+  virtual void Form_Unload() {}
+
+ private:
+  Services& services_;
+  std::string name_;
+  Rect place_;
+  std::string caption_;
+  Colour back_ = kBlack;
+  PictureRef picture_;
+  bool topmost_ = false;
+  bool visible_ = false;
+  bool enabled_ = true;
+  WindowState state_ = WindowState::Normal;
+  bool loaded_ = false;
+  bool modal_ = false;
+  bool unloading_ = false;
+  std::unique_ptr<FormPeer> peer_;
+};
+
+}  // namespace lirko::ui

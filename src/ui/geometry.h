@@ -1,0 +1,48 @@
+#pragma once
+// Colours, twips and pixels: the units every window is laid out in.
+#include <cstdint>
+
+namespace lirko::ui {
+
+// 24-bit colour in the Windows layout 0x00BBGGRR.
+using Colour = std::uint32_t;
+constexpr Colour Rgb(int r, int g, int b) {
+  return static_cast<Colour>(r & 0xFF) | static_cast<Colour>(g & 0xFF) << 8 |
+         static_cast<Colour>(b & 0xFF) << 16;
+}
+inline constexpr Colour kBlack = 0x000000;
+inline constexpr Colour kWhite = 0xFFFFFF;
+
+// Nearest integer with halves going to the even neighbour (2.5 -> 2, 3.5 -> 4),
+// the rounding every twips conversion of the program uses.
+std::int32_t RoundHalfEven(double value);
+
+// Twips per pixel on each axis (15 on a 96-dpi screen).
+struct TwipsScale {
+  double x = 15.0;
+  double y = 15.0;
+  std::int32_t ToPixelsX(double twips) const { return RoundHalfEven(twips / x); }
+  std::int32_t ToPixelsY(double twips) const { return RoundHalfEven(twips / y); }
+  std::int32_t ToTwipsX(double pixels) const { return RoundHalfEven(pixels * x); }
+  std::int32_t ToTwipsY(double pixels) const { return RoundHalfEven(pixels * y); }
+};
+
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// Left, top, width, height: twips or pixels as the caller says.
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t Right() const { return left + width; }
+  std::int32_t Bottom() const { return top + height; }
+  bool Contains(Point p) const { return p.x >= left && p.x < Right() && p.y >= top && p.y < Bottom(); }
+  bool operator==(const Rect&) const = default;
+};
+
+}  // namespace lirko::ui
