@@ -250,7 +250,7 @@ TEST_F(CoolButtonTest, ResizeGrowsToLargerPictureOnly) {
     EXPECT_EQ(b.Width(), c.width) << c.pw;
     EXPECT_EQ(b.Height(), c.height) << c.ph;
     // The picture is centred on the button.
-    EXPECT_EQ(b.PictureElement().place.left, b.Width() / 2 - c.pw * 15 / 2);
+    EXPECT_EQ(b.PictureElement().place.left, ui::RoundHalfEven(b.Width() / 2.0 - c.pw * 15 / 2.0));
   }
 }
 
