@@ -180,6 +180,7 @@ void CoolButton::LayOut(bool checkInside) {
     const std::int32_t h = Height() < ph ? ph : Height();
     if (w != Width() || h != Height()) Resize(w, h);  // runs this layout again through OnResized
   }
+  const ui::Rect before[2] = {picture_.place, caption_.place};
   const double bw = Width(), bh = Height();
   picture_.place.left = ui::RoundHalfEven(bw / 2 - picture_.place.width / 2.0);
   picture_.place.top = ui::RoundHalfEven(bh / 2 - picture_.place.height / 2.0);
@@ -189,7 +190,8 @@ void CoolButton::LayOut(bool checkInside) {
   }
   caption_.place.left = ui::RoundHalfEven(bw / 2 - caption_.place.width / 2.0);
   caption_.place.top = ui::RoundHalfEven(bh / 2 - caption_.place.height / 2.0);
-  Changed(ui::Aspect::Geometry);
+  // Every tick outside lays out again: repaint only when something moved.
+  if (before[0] != picture_.place || before[1] != caption_.place) Changed(ui::Aspect::Look);
 }
 
 void CoolButton::FitCaptionHeight() {
@@ -210,6 +212,7 @@ void CoolButton::DrawRaisedBevel() { DrawBevel(true); }
 void CoolButton::DrawSunkenBevel() { DrawBevel(false); }
 
 void CoolButton::ClearFace() {
+  if (face_.Ops().empty()) return;
   face_.Clear();
   Changed(ui::Aspect::Drawing);
 }

@@ -267,7 +267,7 @@ void PictureBox::Cls() {
   Changed(Aspect::Drawing);
 }
 
-void PictureBox::TextOut(std::int32_t x, std::int32_t y, std::string text) {
+void PictureBox::WriteText(std::int32_t x, std::int32_t y, std::string text) {
   surface_.Text({x, y}, std::move(text), ForeColour(), GetFont(), centreText_);
   Changed(Aspect::Drawing);
 }

@@ -195,7 +195,7 @@ class PictureBox : public Control, public Container {
   const Surface& Drawing() const { return surface_; }
   void Cls();
   // Text at (x, y) pixels, centred on x when the text alignment says so.
-  void TextOut(std::int32_t x, std::int32_t y, std::string text);
+  void WriteText(std::int32_t x, std::int32_t y, std::string text);
   bool CentreText() const { return centreText_; }
   void SetCentreText(bool c) { centreText_ = c; }
   void UserMouseDown(int button, int shift) override;

@@ -10,6 +10,11 @@ class Win32Dialogs : public Dialogs {
   // Boxes are owned by this window when it is set, so they stay modal to it.
   HWND owner = nullptr;
   int MessageBox(const std::string& text, unsigned flags, const std::string& title) override;
+  std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  std::string BrowseForFolder(std::uintptr_t owner, const std::string& titleText) override;
   void RestoreDefaultCursor() override;
 };
 

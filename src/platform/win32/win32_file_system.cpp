@@ -62,6 +62,21 @@ bool Win32FileSystem::OrdinaryFileMatches(const std::string& pattern) {
   return false;
 }
 
+std::vector<std::string> Win32FileSystem::ListFiles(const std::string& folder, const std::string& pattern) {
+  std::string query = folder;
+  if (!query.empty() && query.back() != '\\') query += '\\';
+  query += pattern;
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  FindHandle find(::FindFirstFileA(query.c_str(), &data));
+  if (!find) return names;
+  constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  do {
+    if ((data.dwFileAttributes & kNotOrdinary) == 0) names.emplace_back(data.cFileName);
+  } while (::FindNextFileA(find.Get(), &data));
+  return names;
+}
+
 std::optional<std::string> Win32FileSystem::ShortPath(const std::string& path) {
   std::vector<char> buffer(300);
   DWORD n = ::GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));

@@ -6,6 +6,7 @@ namespace lirko::win32 {
 class Win32FileSystem : public FileSystem {
  public:
   bool OrdinaryFileMatches(const std::string& pattern) override;
+  std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override;
   std::optional<std::string> ShortPath(const std::string& path) override;
   std::optional<std::string> StoredName(const std::string& path) override;
   std::string WindowsDirectory() override;

@@ -1,0 +1,90 @@
+#include "platform/win32/win32_clock.h"
+
+namespace lirko::win32 {
+namespace {
+constexpr const char* kClass = "LirkoClock";
+}
+
+Win32Clock::Win32Clock() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = ::GetModuleHandleA(nullptr);
+  wc.lpszClassName = kClass;
+  ::RegisterClassA(&wc);  // a second clock finds the class registered already
+  window_.Reset(::CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
+  ::SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32Clock::~Win32Clock() {
+  for (const auto& [id, tick] : timers_) ::KillTimer(window_.Get(), id);
+  ::SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, 0);
+}
+
+LRESULT CALLBACK Win32Clock::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_TIMER) {
+    auto* self = reinterpret_cast<Win32Clock*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self != nullptr) {
+      auto it = self->timers_.find(static_cast<TimerId>(wParam));
+      if (it != self->timers_.end()) {
+        auto tick = it->second;  // the tick may stop its own timer
+        tick();
+      }
+    }
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+Clock::TimerId Win32Clock::StartTimer(std::uint32_t intervalMs, std::function<void()> tick) {
+  const TimerId id = next_++;
+  timers_[id] = std::move(tick);
+  ::SetTimer(window_.Get(), id, intervalMs == 0 ? 1 : intervalMs, nullptr);
+  return id;
+}
+
+void Win32Clock::StopTimer(TimerId id) {
+  if (timers_.erase(id) != 0) ::KillTimer(window_.Get(), id);
+}
+
+void Win32Clock::DoEvents() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+LocalTime Win32Clock::Now() {
+  SYSTEMTIME t;
+  ::GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wDayOfWeek};
+}
+
+bool PumpOneMessage() {
+  MSG msg;
+  const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+  if (got == 0 || got == -1) {
+    if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
+    return false;
+  }
+  ::TranslateMessage(&msg);
+  ::DispatchMessageA(&msg);
+  return true;
+}
+
+int RunMessageLoop() {
+  MSG msg;
+  BOOL got;
+  while ((got = ::GetMessageA(&msg, nullptr, 0, 0)) != 0) {
+    if (got == -1) return -1;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace lirko::win32

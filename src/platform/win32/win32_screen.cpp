@@ -1,0 +1,31 @@
+#include "platform/win32/win32_screen.h"
+
+#include <windows.h>
+
+namespace lirko::win32 {
+namespace {
+double TwipsPerPixel(int axis) {
+  HDC dc = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(dc, axis);
+  ::ReleaseDC(nullptr, dc);
+  return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+}  // namespace
+
+ScreenPoint Win32Screen::CursorPos() {
+  POINT p{};
+  ::GetCursorPos(&p);
+  return {p.x, p.y};
+}
+
+ScreenRect Win32Screen::WorkArea() {
+  RECT r{};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+double Win32Screen::TwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
+double Win32Screen::TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+int Win32Screen::SystemMetric(int index) { return ::GetSystemMetrics(index); }
+
+}  // namespace lirko::win32

@@ -1,0 +1,28 @@
+#pragma once
+#include <windows.h>
+
+#include "platform/tray.h"
+#include "platform/win32/handle.h"
+
+namespace lirko::win32 {
+
+// The tray icon's owner is a hidden window of its own; the callback message
+// reaches the listener and then the window's default handling.
+class Win32Tray : public Tray {
+ public:
+  Win32Tray();
+  ~Win32Tray() override;
+  void Notify(std::uint32_t command, const TrayRecord& record) override;
+  void Listen(std::function<void(std::uint32_t, std::uint32_t)> listener) override;
+  HWND Owner() const { return window_.Get(); }
+  // What the shell answered to the last command (for the adapter tests).
+  bool lastAccepted = false;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  WindowHandle window_;
+  IconHandle icon_;
+  std::function<void(std::uint32_t, std::uint32_t)> listener_;
+};
+
+}  // namespace lirko::win32

@@ -1,0 +1,657 @@
+#include "ui/win32/binding.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "controls/cool_button.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/win32_clock.h"
+#include "ui/controls.h"
+#include "ui/win32/painter.h"
+#include "ui/win32/window_base.h"
+
+namespace lirko::ui::win32 {
+namespace {
+
+using lirko::win32::MenuHandle;
+using lirko::win32::WindowHandle;
+
+constexpr const char* kFormClass = "LirkoForm";
+constexpr const char* kPictureClass = "LirkoPicture";
+constexpr const char* kCoolClass = "LirkoCoolButton";
+
+int ShiftState() {
+  return (::GetKeyState(VK_SHIFT) < 0 ? mouse::kShift : 0) | (::GetKeyState(VK_CONTROL) < 0 ? mouse::kCtrl : 0) |
+         (::GetKeyState(VK_MENU) < 0 ? mouse::kAlt : 0);
+}
+
+// Which mouse button a message is about, 0 when it is not a press or release.
+int ButtonOf(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return mouse::kLeft;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return mouse::kRight;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return mouse::kMiddle;
+    default: return 0;
+  }
+}
+bool IsDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
+bool IsUp(UINT m) { return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP; }
+bool IsDouble(UINT m) { return m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK; }
+bool AnyButtonHeld(WPARAM keys) { return (keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0; }
+
+// The peer of a windowed control: keeps the child window in step.
+class ChildPeer : public Peer {
+ public:
+  ChildPeer(Control& c, TwipsScale s) : control_(&c), scale_(s) {}
+  void Detach() override { control_ = nullptr; }
+  virtual HWND Hwnd() const = 0;
+  virtual void OnCommand(WORD) {}
+  HBRUSH OnColour(HDC dc) {
+    if (control_ == nullptr) return nullptr;
+    ::SetTextColor(dc, control_->ForeColour());
+    ::SetBkColor(dc, control_->BackColour());
+    return Gdi().Brush(control_->BackColour());
+  }
+  Control* Model() const { return control_; }
+
+ protected:
+  void SyncPlace(int extraHeight = 0) {
+    RECT r = PixelRect(control_->Place(), scale_);
+    RECT now{};
+    ::GetWindowRect(Hwnd(), &now);
+    ::MapWindowPoints(nullptr, ::GetParent(Hwnd()), reinterpret_cast<POINT*>(&now), 2);
+    r.bottom += extraHeight;
+    if (!::EqualRect(&r, &now)) ::MoveWindow(Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+  void SyncState() {
+    ::ShowWindow(Hwnd(), control_->Visible() ? SW_SHOWNA : SW_HIDE);
+    ::EnableWindow(Hwnd(), control_->Enabled());
+  }
+  void SyncFont() { ::SendMessageA(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Gdi().Font(control_->GetFont())), TRUE); }
+
+  Control* control_;
+  TwipsScale scale_;
+};
+
+ChildPeer* PeerOf(HWND child) {
+  return child ? reinterpret_cast<ChildPeer*>(::GetPropA(child, "LirkoPeer")) : nullptr;
+}
+
+// A system control (button, list, combo, edit) as a child window.
+class NativeChild : public ChildPeer {
+ public:
+  NativeChild(Control& c, TwipsScale s, HWND parent, const char* cls, DWORD style, int extraHeight = 0)
+      : ChildPeer(c, s), extraHeight_(extraHeight) {
+    RECT r = PixelRect(c.Place(), s);
+    window_.Reset(::CreateWindowExA(0, cls, "", style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top, r.right - r.left,
+                                    r.bottom - r.top + extraHeight, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr));
+    ::SetPropA(window_.Get(), "LirkoPeer", static_cast<ChildPeer*>(this));
+  }
+  ~NativeChild() override {
+    if (window_) ::RemovePropA(window_.Get(), "LirkoPeer");
+  }
+  HWND Hwnd() const override { return window_.Get(); }
+  void Changed(Aspect a) override {
+    if (control_ == nullptr || syncing_) return;
+    syncing_ = true;
+    Sync(a);
+    syncing_ = false;
+  }
+  void SyncAll() {
+    for (Aspect a : {Aspect::Geometry, Aspect::Look, Aspect::Text, Aspect::Items, Aspect::Selection, Aspect::Value,
+                     Aspect::Visibility})
+      Changed(a);
+  }
+
+ protected:
+  virtual void Sync(Aspect a) {
+    if (a == Aspect::Geometry) SyncPlace(extraHeight_);
+    if (a == Aspect::Visibility) SyncState();
+    if (a == Aspect::Look) {
+      SyncFont();
+      ::InvalidateRect(Hwnd(), nullptr, TRUE);
+    }
+  }
+  std::string WindowText() const {
+    const int n = ::GetWindowTextLengthA(Hwnd());
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    ::GetWindowTextA(Hwnd(), text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+  }
+  bool syncing_ = false;
+  int extraHeight_;
+  WindowHandle window_;
+};
+
+class ButtonChild : public NativeChild {
+ public:
+  ButtonChild(Control& c, TwipsScale s, HWND parent, DWORD style) : NativeChild(c, s, parent, "BUTTON", style | BS_NOTIFY | WS_TABSTOP) {}
+  void OnCommand(WORD code) override {
+    if (control_ == nullptr) return;
+    if (code == BN_CLICKED) control_->UserClick();
+    else if (code == BN_SETFOCUS) control_->UserFocus(true);
+    else if (code == BN_KILLFOCUS) control_->UserFocus(false);
+  }
+
+ protected:
+  void Sync(Aspect a) override {
+    NativeChild::Sync(a);
+    if (auto* b = dynamic_cast<CommandButton*>(control_); b && a == Aspect::Text) ::SetWindowTextA(Hwnd(), b->Caption().c_str());
+    if (auto* k = dynamic_cast<CheckBox*>(control_)) {
+      if (a == Aspect::Text) ::SetWindowTextA(Hwnd(), k->Caption().c_str());
+      if (a == Aspect::Value) ::SendMessageA(Hwnd(), BM_SETCHECK, static_cast<WPARAM>(k->Value()), 0);
+    }
+  }
+};
+
+class ListChild : public NativeChild {
+ public:
+  ListChild(ListBox& l, TwipsScale s, HWND parent)
+      : NativeChild(l, s, parent, "LISTBOX",
+                    LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | (l.IntegralHeight() ? 0 : LBS_NOINTEGRALHEIGHT)) {}
+  void OnCommand(WORD code) override {
+    auto* l = static_cast<ListBox*>(control_);
+    if (l == nullptr) return;
+    if (code == LBN_SELCHANGE) {
+      syncing_ = true;
+      l->UserSelect(static_cast<std::int32_t>(::SendMessageA(Hwnd(), LB_GETCURSEL, 0, 0)));
+      syncing_ = false;
+    } else if (code == LBN_DBLCLK) {
+      l->UserDblClick();
+    } else if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS) {
+      l->UserFocus(code == LBN_SETFOCUS);
+    }
+  }
+
+ protected:
+  void Sync(Aspect a) override {
+    NativeChild::Sync(a);
+    auto* l = static_cast<ListBox*>(control_);
+    if (a == Aspect::Items) {
+      ::SendMessageA(Hwnd(), WM_SETREDRAW, FALSE, 0);
+      ::SendMessageA(Hwnd(), LB_RESETCONTENT, 0, 0);
+      for (const std::string& item : l->Items()) ::SendMessageA(Hwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+      ::SendMessageA(Hwnd(), WM_SETREDRAW, TRUE, 0);
+      a = Aspect::Selection;
+    }
+    if (a == Aspect::Selection) ::SendMessageA(Hwnd(), LB_SETCURSEL, static_cast<WPARAM>(l->ListIndex()), 0);
+  }
+};
+
+class ComboChild : public NativeChild {
+ public:
+  ComboChild(ComboBox& c, TwipsScale s, HWND parent)
+      : NativeChild(c, s, parent, "COMBOBOX",
+                    WS_VSCROLL | WS_TABSTOP | (c.GetStyle() == ComboBox::Style::DropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL),
+                    200) {}
+  void OnCommand(WORD code) override {
+    auto* c = static_cast<ComboBox*>(control_);
+    if (c == nullptr) return;
+    syncing_ = true;
+    if (code == CBN_SELCHANGE) c->UserSelect(static_cast<std::int32_t>(::SendMessageA(Hwnd(), CB_GETCURSEL, 0, 0)));
+    else if (code == CBN_EDITCHANGE) c->UserType(WindowText());
+    else if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) c->UserFocus(code == CBN_SETFOCUS);
+    syncing_ = false;
+  }
+
+ protected:
+  void Sync(Aspect a) override {
+    NativeChild::Sync(a);
+    auto* c = static_cast<ComboBox*>(control_);
+    if (a == Aspect::Items) {
+      ::SendMessageA(Hwnd(), CB_RESETCONTENT, 0, 0);
+      for (const std::string& item : c->Items()) ::SendMessageA(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+      a = Aspect::Selection;
+    }
+    if (a == Aspect::Selection) ::SendMessageA(Hwnd(), CB_SETCURSEL, static_cast<WPARAM>(c->ListIndex()), 0);
+    if ((a == Aspect::Text || a == Aspect::Selection) && c->ListIndex() < 0 && c->GetStyle() == ComboBox::Style::DropDownCombo)
+      ::SetWindowTextA(Hwnd(), c->Text().c_str());
+  }
+};
+
+class EditChild : public NativeChild {
+ public:
+  EditChild(TextBox& t, TwipsScale s, HWND parent) : NativeChild(t, s, parent, "EDIT", StyleFor(t)) {}
+  void OnCommand(WORD code) override {
+    auto* t = static_cast<TextBox*>(control_);
+    if (t == nullptr) return;
+    if (code == EN_CHANGE && !syncing_) {
+      syncing_ = true;
+      t->UserType(WindowText());
+      syncing_ = false;
+    } else if (code == EN_SETFOCUS || code == EN_KILLFOCUS) {
+      t->UserFocus(code == EN_SETFOCUS);
+    }
+  }
+
+ protected:
+  static DWORD StyleFor(const TextBox& t) {
+    DWORD style = WS_TABSTOP | (t.Border() ? WS_BORDER : 0);
+    style |= t.MultiLine() ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN : ES_AUTOHSCROLL;
+    const auto bars = t.GetScrollBars();
+    if (bars == TextBox::ScrollBars::Vertical || bars == TextBox::ScrollBars::Both) style |= WS_VSCROLL;
+    if (bars == TextBox::ScrollBars::Horizontal || bars == TextBox::ScrollBars::Both) style |= WS_HSCROLL;
+    return style;
+  }
+  void Sync(Aspect a) override {
+    NativeChild::Sync(a);
+    auto* t = static_cast<TextBox*>(control_);
+    if (a == Aspect::Look) ::SendMessageA(Hwnd(), EM_LIMITTEXT, static_cast<WPARAM>(t->MaxLength()), 0);
+    if (a == Aspect::Text && WindowText() != t->Text()) ::SetWindowTextA(Hwnd(), t->Text().c_str());
+  }
+};
+
+class ContainerWindow;
+void CreateChildren(ContainerWindow& host, Container& container, TwipsScale scale);
+
+// Labels, images and shapes: the container repaints them.
+class WindowlessPeer : public Peer {
+ public:
+  WindowlessPeer(Control& c, HWND host) : control_(&c), host_(host) {}
+  void Changed(Aspect) override {
+    if (control_ != nullptr) ::InvalidateRect(host_, nullptr, FALSE);
+  }
+  void Detach() override { control_ = nullptr; }
+
+ private:
+  Control* control_;
+  HWND host_;
+};
+
+// A window that paints its windowless controls and hosts child windows.
+class ContainerWindow : public WindowBase {
+ public:
+  ContainerWindow(Container& c, TwipsScale s) : container_(c), scale_(s) {}
+  ~ContainerWindow() override {
+    for (auto& p : peers_) p.first->peer = nullptr;
+  }
+  void Adopt(Control& c, std::unique_ptr<Peer> peer) {
+    c.peer = peer.get();
+    peers_.emplace_back(&c, std::move(peer));
+  }
+  TwipsScale Scale() const { return scale_; }
+
+ protected:
+  virtual void PaintBackground(Canvas& canvas, RECT client) = 0;
+  virtual void BackgroundMouse(UINT msg, int button) = 0;
+
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    switch (msg) {
+      case WM_ERASEBKGND: return 1;
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(Hwnd(), &ps);
+        RECT client;
+        ::GetClientRect(Hwnd(), &client);
+        Canvas canvas(dc, client.right, client.bottom);
+        PaintBackground(canvas, client);
+        PaintWindowless(canvas, container_, scale_);
+        canvas.Present(dc);
+        ::EndPaint(Hwnd(), &ps);
+        return 0;
+      }
+      case WM_COMMAND:
+        if (ChildPeer* p = PeerOf(reinterpret_cast<HWND>(lParam))) {
+          p->OnCommand(HIWORD(wParam));
+          return 0;
+        }
+        break;
+      case WM_CTLCOLORSTATIC: case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
+        if (ChildPeer* p = PeerOf(reinterpret_cast<HWND>(lParam))) {
+          if (HBRUSH b = p->OnColour(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(b);
+        }
+        break;
+      default:
+        if (const int button = ButtonOf(msg)) {
+          Mouse(msg, button, wParam, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+          return 0;
+        }
+        break;
+    }
+    return WindowBase::HandleMessage(msg, wParam, lParam);
+  }
+
+ private:
+  // Windowless controls get the press, the release and (over the same one)
+  // the click; the rest goes to the container's own background.
+  void Mouse(UINT msg, int button, WPARAM keys, POINT p) {
+    const int shift = ShiftState();
+    Control* hit = WindowlessAt(container_, scale_, p);
+    if (IsDown(msg)) {
+      ::SetCapture(Hwnd());
+      pressed_ = hit;
+      if (hit) hit->UserMouseDown(button, shift);  // may start a window move or unload
+      else BackgroundMouse(msg, button);
+      return;
+    }
+    if (IsUp(msg)) {
+      Control* target = pressed_;
+      pressed_ = nullptr;
+      if (!AnyButtonHeld(keys)) ::ReleaseCapture();
+      if (target) {
+        target->UserMouseUp(button, shift);
+        if (target == hit && button == mouse::kLeft) target->UserClick();
+      } else {
+        BackgroundMouse(msg, button);
+      }
+      return;
+    }
+    if (IsDouble(msg)) {
+      pressed_ = hit;
+      ::SetCapture(Hwnd());
+      if (hit) hit->UserDblClick();
+    }
+  }
+
+  Container& container_;
+  TwipsScale scale_;
+  Control* pressed_ = nullptr;
+  std::vector<std::pair<Control*, std::unique_ptr<Peer>>> peers_;
+};
+
+class PictureWindow : public ContainerWindow, public ChildPeer {
+ public:
+  PictureWindow(PictureBox& box, TwipsScale s, HWND parent) : ContainerWindow(box, s), ChildPeer(box, s), box_(box) {
+    RegisterClassOnce(kPictureClass);
+    Create(kPictureClass, box.Border() ? WS_EX_CLIENTEDGE : 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, parent,
+           PixelRect(box.Place(), s));
+    CreateChildren(*this, box, s);
+    SyncState();
+  }
+  ~PictureWindow() override { Destroy(); }
+  HWND Hwnd() const override { return WindowBase::Hwnd(); }
+  void Changed(Aspect a) override {
+    if (control_ == nullptr) return;
+    if (a == Aspect::Geometry) SyncPlace();
+    if (a == Aspect::Visibility) SyncState();
+    ::InvalidateRect(Hwnd(), nullptr, FALSE);
+  }
+
+ protected:
+  void PaintBackground(Canvas& canvas, RECT client) override {
+    canvas.Fill(client, box_.BackColour());
+    if (box_.GetPicture()) canvas.DrawPicture(*box_.GetPicture(), 0, 0, client);
+    canvas.Apply(box_.Drawing().Ops(), {0, 0});
+  }
+  void BackgroundMouse(UINT msg, int button) override {
+    if (control_ == nullptr) return;
+    if (IsDown(msg)) box_.UserMouseDown(button, ShiftState());
+    else if (IsUp(msg)) box_.UserMouseUp(button, ShiftState());
+  }
+
+ private:
+  PictureBox& box_;
+};
+
+class CoolWindow : public WindowBase, public ChildPeer {
+ public:
+  CoolWindow(CoolButton& b, TwipsScale s, HWND parent) : ChildPeer(b, s), button_(b) {
+    RegisterClassOnce(kCoolClass);
+    Create(kCoolClass, 0, WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP, parent, PixelRect(b.Place(), s));
+    SyncState();
+  }
+  ~CoolWindow() override { Destroy(); }
+  HWND Hwnd() const override { return WindowBase::Hwnd(); }
+  void Changed(Aspect a) override {
+    if (control_ == nullptr) return;
+    if (a == Aspect::Geometry) SyncPlace();
+    if (a == Aspect::Visibility) SyncState();
+    ::InvalidateRect(Hwnd(), nullptr, FALSE);
+  }
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (control_ == nullptr) return WindowBase::HandleMessage(msg, wParam, lParam);
+    switch (msg) {
+      case WM_ERASEBKGND: return 1;
+      case WM_PAINT: Paint(); return 0;
+      case WM_GETDLGCODE: return DLGC_WANTCHARS;
+      case WM_CHAR: button_.UserKeyPress(static_cast<int>(wParam)); return 0;
+      case WM_SETFOCUS: button_.UserFocus(true); return 0;
+      case WM_KILLFOCUS: button_.UserFocus(false); return 0;
+      default: break;
+    }
+    if (const int b = ButtonOf(msg)) {
+      CoolButton& model = button_;  // the handlers may unload the window and this object with it
+      if (IsDown(msg) || IsDouble(msg)) {
+        ::SetFocus(Hwnd());
+        ::SetCapture(Hwnd());
+        if (IsDouble(msg)) model.UserDblClick();
+        else model.UserMouseDown(b, ShiftState());
+      } else {
+        if (!AnyButtonHeld(wParam)) ::ReleaseCapture();
+        model.UserMouseUp(b, ShiftState());
+      }
+      return 0;
+    }
+    return WindowBase::HandleMessage(msg, wParam, lParam);
+  }
+
+ private:
+  void Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(Hwnd(), &ps);
+    RECT client;
+    ::GetClientRect(Hwnd(), &client);
+    Canvas canvas(dc, client.right, client.bottom);
+    canvas.Fill(client, button_.BackColour());
+    canvas.Apply(button_.Face().Ops(), {0, 0});
+    const auto& picture = button_.PictureElement();
+    if (picture.picture) {
+      const RECT r = PixelRect(picture.place, scale_);
+      canvas.DrawPicture(*picture.picture, r.left, r.top, client);
+    }
+    const auto& caption = button_.CaptionElement();
+    if (!caption.text.empty())
+      DrawCaption(canvas.Dc(), caption.text, caption.font, caption.colour, PixelRect(caption.place, scale_),
+                  DT_CENTER | DT_WORDBREAK);
+    canvas.Present(dc);
+    ::EndPaint(Hwnd(), &ps);
+  }
+  CoolButton& button_;
+};
+
+void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s) {
+  HWND parent = host.Hwnd();
+  for (Control* c : container.Controls()) {
+    std::unique_ptr<Peer> peer;
+    NativeChild* native = nullptr;
+    switch (c->Kind()) {
+      case ControlKind::Label: case ControlKind::Image: case ControlKind::Shape:
+        peer = std::make_unique<WindowlessPeer>(*c, parent);
+        break;
+      case ControlKind::Timer: continue;
+      case ControlKind::CommandButton: {
+        auto p = std::make_unique<ButtonChild>(*c, s, parent, BS_PUSHBUTTON);
+        native = p.get();
+        peer = std::move(p);
+        break;
+      }
+      case ControlKind::CheckBox: {
+        auto p = std::make_unique<ButtonChild>(*c, s, parent, BS_3STATE);
+        native = p.get();
+        peer = std::move(p);
+        break;
+      }
+      case ControlKind::ListBox: case ControlKind::FileListBox: {
+        auto p = std::make_unique<ListChild>(static_cast<ListBox&>(*c), s, parent);
+        native = p.get();
+        peer = std::move(p);
+        break;
+      }
+      case ControlKind::ComboBox: {
+        auto p = std::make_unique<ComboChild>(static_cast<ComboBox&>(*c), s, parent);
+        native = p.get();
+        peer = std::move(p);
+        break;
+      }
+      case ControlKind::TextBox: {
+        auto p = std::make_unique<EditChild>(static_cast<TextBox&>(*c), s, parent);
+        native = p.get();
+        peer = std::move(p);
+        break;
+      }
+      case ControlKind::PictureBox:
+        peer = std::make_unique<PictureWindow>(static_cast<PictureBox&>(*c), s, parent);
+        break;
+      case ControlKind::CoolButton:
+        peer = std::make_unique<CoolWindow>(static_cast<CoolButton&>(*c), s, parent);
+        break;
+    }
+    if (native) native->SyncAll();
+    host.Adopt(*c, std::move(peer));
+  }
+}
+
+class FormWindow : public ContainerWindow, public FormPeer {
+ public:
+  FormWindow(Form& form, Win32Binding& binding, bool quitWhenLast)
+      : ContainerWindow(form, form.Scale()), form_(form), quitWhenLast_(quitWhenLast) {
+    (void)binding;
+    RegisterClassOnce(kFormClass);
+    const TwipsScale s = form.Scale();
+    RECT r{s.ToPixelsX(form.Left()), s.ToPixelsY(form.Top()), 0, 0};
+    r.right = r.left + s.ToPixelsX(form.Width());
+    r.bottom = r.top + s.ToPixelsY(form.Height());
+    Create(kFormClass, WS_EX_TOOLWINDOW | (form.Topmost() ? WS_EX_TOPMOST : 0), WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN,
+           nullptr, r, form.Caption().c_str());
+    CreateChildren(*this, form, s);
+  }
+  ~FormWindow() override {
+    Destroy();
+    if (quitWhenLast_ && form_.Ui().LoadedForms().empty()) ::PostQuitMessage(0);
+  }
+
+  void Changed(Aspect a) override {
+    switch (a) {
+      case Aspect::Geometry: {
+        const TwipsScale s = Scale();
+        ::SetWindowPos(Hwnd(), nullptr, s.ToPixelsX(form_.Left()), s.ToPixelsY(form_.Top()), s.ToPixelsX(form_.Width()),
+                       s.ToPixelsY(form_.Height()), SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      }
+      case Aspect::Visibility:
+        ::EnableWindow(Hwnd(), form_.Enabled());
+        if (!form_.Visible()) ::ShowWindow(Hwnd(), SW_HIDE);
+        else if (form_.State() == WindowState::Minimized) ::ShowWindow(Hwnd(), SW_MINIMIZE);
+        else ::ShowWindow(Hwnd(), ::IsIconic(Hwnd()) ? SW_RESTORE : SW_SHOWNORMAL);
+        if (form_.Visible()) ::UpdateWindow(Hwnd());
+        break;
+      case Aspect::Text: ::SetWindowTextA(Hwnd(), form_.Caption().c_str()); break;
+      case Aspect::Look:
+        ::SetWindowPos(Hwnd(), form_.Topmost() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::InvalidateRect(Hwnd(), nullptr, FALSE);
+        break;
+      default: ::InvalidateRect(Hwnd(), nullptr, FALSE); break;
+    }
+  }
+  std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(Hwnd()); }
+  void StartSystemMove() override {
+    ::ReleaseCapture();
+    ::SendMessageA(Hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  }
+  void BringToFront() override { ::SetForegroundWindow(Hwnd()); }
+  void PopupMenu(Menu& menu, Point at, PopupAlign align) override {
+    std::vector<MenuItem*> ids;
+    MenuHandle handle(Build(menu, ids));
+    const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON |
+                       (align == PopupAlign::Centre ? TPM_CENTERALIGN : align == PopupAlign::Right ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+    ::SetForegroundWindow(Hwnd());  // so the menu closes when the user clicks elsewhere
+    const auto chosen = static_cast<std::size_t>(::TrackPopupMenu(handle.Get(), flags, at.x, at.y, 0, Hwnd(), nullptr));
+    ::PostMessageA(Hwnd(), WM_NULL, 0, 0);
+    if (chosen >= 1 && chosen <= ids.size()) ids[chosen - 1]->UserChoose();
+  }
+
+ protected:
+  void PaintBackground(Canvas& canvas, RECT client) override {
+    canvas.Fill(client, form_.BackColour());
+    if (form_.GetPicture()) canvas.DrawPicture(*form_.GetPicture(), 0, 0, client);
+  }
+  void BackgroundMouse(UINT msg, int button) override {
+    if (IsDown(msg) && form_.onMouseDown) form_.onMouseDown(button, ShiftState());
+    else if (IsUp(msg) && form_.onMouseUp) form_.onMouseUp(button, ShiftState());
+  }
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_MOVE) {
+      RECT r;
+      ::GetWindowRect(Hwnd(), &r);
+      form_.WindowMoved(Scale().ToTwipsX(r.left), Scale().ToTwipsY(r.top));
+    } else if (msg == WM_CLOSE) {
+      form_.Unload();  // destroys this object: nothing may follow
+      return 0;
+    }
+    return ContainerWindow::HandleMessage(msg, wParam, lParam);
+  }
+
+ private:
+  static HMENU Build(MenuItem& menu, std::vector<MenuItem*>& ids) {
+    HMENU h = ::CreatePopupMenu();
+    for (const auto& item : menu.Items()) {
+      if (!item->Visible()) continue;
+      if (item->IsSeparator()) {
+        ::AppendMenuA(h, MF_SEPARATOR, 0, nullptr);
+        continue;
+      }
+      UINT flags = MF_STRING | (item->Checked() ? MF_CHECKED : 0) | (item->Enabled() ? 0 : MF_GRAYED);
+      UINT_PTR id;
+      if (item->HasSubmenu()) {
+        flags |= MF_POPUP;
+        id = reinterpret_cast<UINT_PTR>(Build(*item, ids));
+      } else {
+        ids.push_back(item.get());
+        id = ids.size();
+      }
+      ::AppendMenuA(h, flags, id, item->Caption().c_str());
+    }
+    return h;
+  }
+
+  Form& form_;
+  bool quitWhenLast_;
+};
+
+}  // namespace
+
+Win32Binding::Win32Binding(Toolkit& toolkit) : toolkit_(toolkit) {
+  toolkit_.binding = this;
+  toolkit_.measureText = [](const Font& font, const std::string& text, std::int32_t widthTwips) {
+    HDC dc = ::GetDC(nullptr);
+    const double tpp = 1440.0 / std::max(1, ::GetDeviceCaps(dc, LOGPIXELSX));
+    const double tppY = 1440.0 / std::max(1, ::GetDeviceCaps(dc, LOGPIXELSY));
+    HGDIOBJ old = ::SelectObject(dc, Gdi().Font(font));
+    RECT r{0, 0, std::max(1, RoundHalfEven(widthTwips / tpp)), 0};
+    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return RoundHalfEven(r.bottom * tppY);
+  };
+}
+
+Win32Binding::~Win32Binding() {
+  if (toolkit_.binding == this) toolkit_.binding = nullptr;
+  toolkit_.measureText = nullptr;
+}
+
+std::unique_ptr<FormPeer> Win32Binding::CreateWindowFor(Form& form) {
+  return std::make_unique<FormWindow>(form, *this, quitWhenLastWindowCloses);
+}
+
+void Win32Binding::RunModal(Form& form) {
+  std::vector<HWND> disabled;
+  for (Form* other : toolkit_.LoadedForms()) {
+    HWND h = reinterpret_cast<HWND>(other->Handle());
+    if (other != &form && h != nullptr && ::IsWindowEnabled(h)) {
+      ::EnableWindow(h, FALSE);
+      disabled.push_back(h);
+    }
+  }
+  while (form.Loaded() && lirko::win32::PumpOneMessage()) {
+  }
+  for (HWND h : disabled)
+    if (::IsWindow(h)) ::EnableWindow(h, TRUE);
+}
+
+}  // namespace lirko::ui::win32
