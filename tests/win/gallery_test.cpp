@@ -168,10 +168,6 @@ class GalleryTest : public ::testing::Test {
  protected:
   GalleryTest() : binding(toolkit) {
     binding.quitWhenLastWindowCloses = false;
-    services.clock = &clock;
-    services.screen = &screen;
-    services.files = &files;
-    services.ui = &toolkit;
     files.AddFile("C:\\Songs\\Song01.spc");
     files.AddFile("C:\\Songs\\notes.txt");
     files.AddFile("C:\\Songs\\Track.zs1");
@@ -226,7 +222,14 @@ class GalleryTest : public ::testing::Test {
   testing::FakeFileSystem files;
   ui::Toolkit toolkit;
   ui::win32::Win32Binding binding;
-  Services services;
+  Services services = [this] {
+    Services s;
+    s.clock = &clock;
+    s.screen = &screen;
+    s.files = &files;
+    s.ui = &toolkit;
+    return s;
+  }();
   GalleryWindow form{services};
 };
 
@@ -238,10 +241,13 @@ TEST_F(GalleryTest, CoolButtonLookFollowsTheModelOnScreen) {
   Run(600);
   EXPECT_EQ(form.flbFiles.Items(), (std::vector<std::string>{"Song01.spc", "Track.zs1"}));
 
+  // Kept for a look by eye: LIRKO_SCREENSHOTS names the folder, else TEMP.
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(sizeof temp, temp);
   const char* dir = std::getenv("LIRKO_SCREENSHOTS");
   RECT whole;
   ::GetWindowRect(reinterpret_cast<HWND>(form.Handle()), &whole);
-  SaveBmp(Grab(whole), std::string(dir ? dir : ".") + "\\gallery.bmp");
+  SaveBmp(Grab(whole), (dir ? std::string(dir) + "\\" : std::string(temp)) + "lirko_gallery.bmp");
 
   CoolButton& b = form.slcbPlay;
   const RECT r = ScreenRectOf(b);

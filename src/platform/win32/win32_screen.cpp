@@ -12,6 +12,8 @@ double TwipsPerPixel(int axis) {
 }
 }  // namespace
 
+Win32Screen::Win32Screen() : tppX_(TwipsPerPixel(LOGPIXELSX)), tppY_(TwipsPerPixel(LOGPIXELSY)) {}
+
 ScreenPoint Win32Screen::CursorPos() {
   POINT p{};
   ::GetCursorPos(&p);
@@ -24,8 +26,8 @@ ScreenRect Win32Screen::WorkArea() {
   return {r.left, r.top, r.right, r.bottom};
 }
 
-double Win32Screen::TwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
-double Win32Screen::TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+double Win32Screen::TwipsPerPixelX() { return tppX_; }
+double Win32Screen::TwipsPerPixelY() { return tppY_; }
 int Win32Screen::SystemMetric(int index) { return ::GetSystemMetrics(index); }
 
 }  // namespace lirko::win32

@@ -5,11 +5,16 @@ namespace lirko::win32 {
 
 class Win32Screen : public Screen {
  public:
+  Win32Screen();
   ScreenPoint CursorPos() override;
   ScreenRect WorkArea() override;
   double TwipsPerPixelX() override;
   double TwipsPerPixelY() override;
   int SystemMetric(int index) override;
+
+ private:
+  // Read once: the program does not follow a change of the screen's dpi.
+  double tppX_, tppY_;
 };
 
 }  // namespace lirko::win32

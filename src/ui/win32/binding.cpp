@@ -47,6 +47,7 @@ class ChildPeer : public Peer {
   void Detach() override { control_ = nullptr; }
   virtual HWND Hwnd() const = 0;
   virtual void OnCommand(WORD) {}
+  virtual bool OnDrawItem(const DRAWITEMSTRUCT&) { return false; }
   HBRUSH OnColour(HDC dc) {
     if (control_ == nullptr) return nullptr;
     ::SetTextColor(dc, control_->ForeColour());
@@ -125,9 +126,34 @@ class NativeChild : public ChildPeer {
   WindowHandle window_;
 };
 
+// A caption in a symbol font the system lacks: the button is drawn by us,
+// with the glyph in place of the letter.
+bool NeedsOwnGlyph(const Control& c) {
+  const auto* b = dynamic_cast<const CommandButton*>(&c);
+  if (b == nullptr || SymbolGlyph(c.GetFont(), b->Caption()) == Glyph::None) return false;
+  bool missing = false;
+  Gdi().Font(c.GetFont(), &missing);
+  return missing;
+}
+
 class ButtonChild : public NativeChild {
  public:
-  ButtonChild(Control& c, TwipsScale s, HWND parent, DWORD style) : NativeChild(c, s, parent, "BUTTON", style | BS_NOTIFY | WS_TABSTOP) {}
+  ButtonChild(Control& c, TwipsScale s, HWND parent, DWORD style)
+      : NativeChild(c, s, parent, "BUTTON", (NeedsOwnGlyph(c) ? BS_OWNERDRAW : style) | BS_NOTIFY | WS_TABSTOP) {}
+  bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
+    auto* b = dynamic_cast<CommandButton*>(control_);
+    if (b == nullptr) return false;
+    RECT r = d.rcItem;
+    ::FillRect(d.hDC, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::DrawEdge(d.hDC, &r, (d.itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    const Colour ink = b->Enabled() ? ::GetSysColor(COLOR_BTNTEXT) : ::GetSysColor(COLOR_GRAYTEXT);
+    DrawCaption(d.hDC, b->Caption(), b->GetFont(), ink, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (d.itemState & ODS_FOCUS) {
+      ::InflateRect(&r, -3, -3);
+      ::DrawFocusRect(d.hDC, &r);
+    }
+    return true;
+  }
   void OnCommand(WORD code) override {
     if (control_ == nullptr) return;
     if (code == BN_CLICKED) control_->UserClick();
@@ -298,6 +324,11 @@ class ContainerWindow : public WindowBase {
           return 0;
         }
         break;
+      case WM_DRAWITEM: {
+        const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (ChildPeer* p = PeerOf(d->hwndItem); p && p->OnDrawItem(*d)) return TRUE;
+        break;
+      }
       case WM_CTLCOLORSTATIC: case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
         if (ChildPeer* p = PeerOf(reinterpret_cast<HWND>(lParam))) {
           if (HBRUSH b = p->OnColour(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(b);
