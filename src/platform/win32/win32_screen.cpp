@@ -15,9 +15,14 @@ double TwipsPerPixel(int axis) {
 Win32Screen::Win32Screen() : tppX_(TwipsPerPixel(LOGPIXELSX)), tppY_(TwipsPerPixel(LOGPIXELSY)) {}
 
 ScreenPoint Win32Screen::CursorPos() {
-  POINT p{};
-  ::GetCursorPos(&p);
-  return {p.x, p.y};
+  const ULONGLONG now = ::GetTickCount64();
+  if (now != cursorAt_) {
+    POINT p{};
+    ::GetCursorPos(&p);
+    cursor_ = {p.x, p.y};
+    cursorAt_ = now;
+  }
+  return cursor_;
 }
 
 ScreenRect Win32Screen::WorkArea() {

@@ -15,6 +15,10 @@ class Win32Screen : public Screen {
  private:
   // Read once: the program does not follow a change of the screen's dpi.
   double tppX_, tppY_;
+  // The buttons' timers fall due together; one pointer read serves them all
+  // within the same clock tick.
+  ScreenPoint cursor_{};
+  unsigned long long cursorAt_ = ~0ull;
 };
 
 }  // namespace lirko::win32
