@@ -286,11 +286,11 @@ void Image::SetStretch(bool s) {
   Changed(Aspect::Look);
 }
 
-Shape::Shape(Container& parent, std::string name, Form form)
-    : Control(parent, std::move(name), ControlKind::Shape), form_(form) {}
+Shape::Shape(Container& parent, std::string name, Figure figure)
+    : Control(parent, std::move(name), ControlKind::Shape), figure_(figure) {}
 
-void Shape::SetForm(Form f) {
-  form_ = f;
+void Shape::SetFigure(Figure f) {
+  figure_ = f;
   Changed(Aspect::Look);
 }
 

@@ -224,10 +224,10 @@ class Image : public Control {
 
 class Shape : public Control {
  public:
-  enum class Form { Rectangle, Oval };
-  Shape(Container& parent, std::string name, Form form = Form::Rectangle);
-  Form GetForm() const { return form_; }
-  void SetForm(Form f);
+  enum class Figure { Rectangle, Oval };
+  Shape(Container& parent, std::string name, Figure figure = Figure::Rectangle);
+  Figure GetFigure() const { return figure_; }
+  void SetFigure(Figure f);
   bool Filled() const { return filled_; }
   Colour FillColour() const { return fillColour_; }
   void SetFill(Colour c);  // filled solid in that colour
@@ -237,7 +237,7 @@ class Shape : public Control {
   void SetBorder(bool visible, Colour c = kBlack);
 
  private:
-  Form form_;
+  Figure figure_;
   bool filled_ = false;
   Colour fillColour_ = kBlack;
   bool borderVisible_ = true;

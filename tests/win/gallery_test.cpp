@@ -29,7 +29,7 @@ class GalleryWindow : public ui::Form {
  public:
   explicit GalleryWindow(Services& s) : Form(s, "frmGallery", 7500, 6330) {}
   ui::Image imgHeader{*this, "imgHeader"};
-  ui::Shape shpOval{*this, "shpOval", ui::Shape::Form::Oval};
+  ui::Shape shpOval{*this, "shpOval", ui::Shape::Figure::Oval};
   ui::Shape shpBackdrop{*this, "shpBackdrop"};
   ui::Label lblTitle{*this, "lblTitle"};
   ui::CommandButton cmdAdd{*this, "cmdAdd"};

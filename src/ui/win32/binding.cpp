@@ -40,11 +40,21 @@ bool IsUp(UINT m) { return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBU
 bool IsDouble(UINT m) { return m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK; }
 bool AnyButtonHeld(WPARAM keys) { return (keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0; }
 
-// The peer of a windowed control: keeps the child window in step.
-class ChildPeer : public Peer {
+// A peer that forgets its control when the control goes first.
+class BoundPeer : public Peer {
  public:
-  ChildPeer(Control& c, TwipsScale s) : control_(&c), scale_(s) {}
+  explicit BoundPeer(Control& c) : control_(&c) {}
   void Detach() override { control_ = nullptr; }
+  Control* Model() const { return control_; }
+
+ protected:
+  Control* control_;
+};
+
+// The peer of a windowed control: keeps the child window in step.
+class ChildPeer : public BoundPeer {
+ public:
+  ChildPeer(Control& c, TwipsScale s) : BoundPeer(c), scale_(s) {}
   virtual HWND Hwnd() const = 0;
   virtual void OnCommand(WORD) {}
   virtual bool OnDrawItem(const DRAWITEMSTRUCT&) { return false; }
@@ -54,7 +64,6 @@ class ChildPeer : public Peer {
     ::SetBkColor(dc, control_->BackColour());
     return Gdi().Brush(control_->BackColour());
   }
-  Control* Model() const { return control_; }
 
  protected:
   void SyncPlace(int extraHeight = 0) {
@@ -71,7 +80,6 @@ class ChildPeer : public Peer {
   }
   void SyncFont() { ::SendMessageA(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Gdi().Font(control_->GetFont())), TRUE); }
 
-  Control* control_;
   TwipsScale scale_;
 };
 
@@ -273,16 +281,14 @@ class ContainerWindow;
 void CreateChildren(ContainerWindow& host, Container& container, TwipsScale scale);
 
 // Labels, images and shapes: the container repaints them.
-class WindowlessPeer : public Peer {
+class WindowlessPeer : public BoundPeer {
  public:
-  WindowlessPeer(Control& c, HWND host) : control_(&c), host_(host) {}
+  WindowlessPeer(Control& c, HWND host) : BoundPeer(c), host_(host) {}
   void Changed(Aspect) override {
     if (control_ != nullptr) ::InvalidateRect(host_, nullptr, FALSE);
   }
-  void Detach() override { control_ = nullptr; }
 
  private:
-  Control* control_;
   HWND host_;
 };
 
@@ -290,12 +296,16 @@ class WindowlessPeer : public Peer {
 class ContainerWindow : public WindowBase {
  public:
   ContainerWindow(Container& c, TwipsScale s) : container_(c), scale_(s) {}
-  ~ContainerWindow() override {
-    for (auto& p : peers_) p.first->peer = nullptr;
-  }
-  void Adopt(Control& c, std::unique_ptr<Peer> peer) {
+  ~ContainerWindow() override { ReleasePeers(); }
+  void Adopt(Control& c, std::unique_ptr<BoundPeer> peer) {
     c.peer = peer.get();
-    peers_.emplace_back(&c, std::move(peer));
+    peers_.push_back(std::move(peer));
+  }
+  // Child windows go before their parent, and controls still alive forget us.
+  void ReleasePeers() {
+    for (auto& p : peers_)
+      if (Control* c = p->Model()) c->peer = nullptr;
+    peers_.clear();
   }
   TwipsScale Scale() const { return scale_; }
 
@@ -379,7 +389,7 @@ class ContainerWindow : public WindowBase {
   Container& container_;
   TwipsScale scale_;
   Control* pressed_ = nullptr;
-  std::vector<std::pair<Control*, std::unique_ptr<Peer>>> peers_;
+  std::vector<std::unique_ptr<BoundPeer>> peers_;
 };
 
 class PictureWindow : public ContainerWindow, public ChildPeer {
@@ -391,7 +401,10 @@ class PictureWindow : public ContainerWindow, public ChildPeer {
     CreateChildren(*this, box, s);
     SyncState();
   }
-  ~PictureWindow() override { Destroy(); }
+  ~PictureWindow() override {
+    ReleasePeers();
+    Destroy();
+  }
   HWND Hwnd() const override { return WindowBase::Hwnd(); }
   void Changed(Aspect a) override {
     if (control_ == nullptr) return;
@@ -487,7 +500,7 @@ class CoolWindow : public WindowBase, public ChildPeer {
 void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s) {
   HWND parent = host.Hwnd();
   for (Control* c : container.Controls()) {
-    std::unique_ptr<Peer> peer;
+    std::unique_ptr<BoundPeer> peer;
     NativeChild* native = nullptr;
     switch (c->Kind()) {
       case ControlKind::Label: case ControlKind::Image: case ControlKind::Shape:
@@ -551,6 +564,7 @@ class FormWindow : public ContainerWindow, public FormPeer {
     CreateChildren(*this, form, s);
   }
   ~FormWindow() override {
+    ReleasePeers();
     Destroy();
     if (quitWhenLast_ && form_.Ui().LoadedForms().empty()) ::PostQuitMessage(0);
   }

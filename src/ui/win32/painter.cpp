@@ -172,7 +172,7 @@ void PaintWindowless(Canvas& canvas, const Container& container, TwipsScale scal
       HGDIOBJ oldPen = ::SelectObject(dc, pen ? pen.Get() : ::GetStockObject(NULL_PEN));
       // Without a pen GDI leaves the last row and column out: widen by one.
       const int grow = pen ? 0 : 1;
-      if (shape->GetForm() == Shape::Form::Oval) ::Ellipse(dc, r.left, r.top, r.right + grow, r.bottom + grow);
+      if (shape->GetFigure() == Shape::Figure::Oval) ::Ellipse(dc, r.left, r.top, r.right + grow, r.bottom + grow);
       else ::Rectangle(dc, r.left, r.top, r.right + grow, r.bottom + grow);
       ::SelectObject(dc, oldPen);
       ::SelectObject(dc, oldBrush);
