@@ -53,27 +53,25 @@ void SysTray::RemoveTrayIcon() {
   tray_.Notify(tray::kDelete, r);
 }
 
+void SysTray::Modify(std::uint32_t flag, const ui::PictureRef& icon, const std::string& tip) {
+  if (!added_) return;
+  TrayRecord r;
+  r.id = id_;
+  r.flags = flag;
+  r.icon = icon;
+  r.tip = tip;
+  tray_.Notify(tray::kModify, r);
+}
+
 void SysTray::SetTrayTip(std::string tip) {
   tip = CutTip(std::move(tip));
-  if (added_) {
-    TrayRecord r;
-    r.id = id_;
-    r.flags = tray::kFlagTip;
-    r.tip = tip;
-    tray_.Notify(tray::kModify, r);
-  }
+  Modify(tray::kFlagTip, nullptr, tip);
   tip_ = std::move(tip);
 }
 
 void SysTray::SetTrayIcon(ui::PictureRef icon) {
   if (!icon || icon->kind != ui::Picture::Kind::Icon) return;
-  if (added_) {
-    TrayRecord r;
-    r.id = id_;
-    r.flags = tray::kFlagIcon;
-    r.icon = icon;
-    tray_.Notify(tray::kModify, r);
-  }
+  Modify(tray::kFlagIcon, icon, "");
   icon_ = std::move(icon);
 }
 

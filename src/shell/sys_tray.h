@@ -44,6 +44,7 @@ class SysTray {
  private:
   void AddTrayIcon();
   void RemoveTrayIcon();
+  void Modify(std::uint32_t flag, const ui::PictureRef& icon, const std::string& tip);
   static std::string CutTip(std::string tip);
 
   Tray& tray_;

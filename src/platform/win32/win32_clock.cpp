@@ -1,19 +1,13 @@
 #include "platform/win32/win32_clock.h"
 
+#include "platform/win32/hidden_window.h"
+
 namespace lirko::win32 {
 namespace {
 constexpr const char* kClass = "LirkoClock";
 }
 
-Win32Clock::Win32Clock() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = ::GetModuleHandleA(nullptr);
-  wc.lpszClassName = kClass;
-  ::RegisterClassA(&wc);  // a second clock finds the class registered already
-  window_.Reset(::CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
-  ::SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+Win32Clock::Win32Clock() : window_(MakeHiddenWindow(kClass, Proc, this, true)) {}
 
 Win32Clock::~Win32Clock() {
   for (const auto& [id, tick] : timers_) ::KillTimer(window_.Get(), id);

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "platform/win32/hidden_window.h"
 #include "platform/win32/pictures.h"
 
 namespace lirko::win32 {
@@ -9,16 +10,7 @@ namespace {
 constexpr const char* kClass = "LirkoTrayOwner";
 }
 
-Win32Tray::Win32Tray() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = ::GetModuleHandleA(nullptr);
-  wc.lpszClassName = kClass;
-  ::RegisterClassA(&wc);
-  window_.Reset(::CreateWindowExA(WS_EX_TOOLWINDOW, kClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  wc.hInstance, nullptr));
-  ::SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+Win32Tray::Win32Tray() : window_(MakeHiddenWindow(kClass, Proc, this, false)) {}
 
 Win32Tray::~Win32Tray() { ::SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, 0); }
 

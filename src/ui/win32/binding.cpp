@@ -78,6 +78,13 @@ class ChildPeer : public BoundPeer {
     ::ShowWindow(Hwnd(), control_->Visible() ? SW_SHOWNA : SW_HIDE);
     ::EnableWindow(Hwnd(), control_->Enabled());
   }
+  // For windows we paint ourselves: place and state, then a repaint.
+  void Repaint(Aspect a) {
+    if (control_ == nullptr) return;
+    if (a == Aspect::Geometry) SyncPlace();
+    if (a == Aspect::Visibility) SyncState();
+    ::InvalidateRect(Hwnd(), nullptr, FALSE);
+  }
   void SyncFont() { ::SendMessageA(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Gdi().Font(control_->GetFont())), TRUE); }
 
   TwipsScale scale_;
@@ -406,12 +413,7 @@ class PictureWindow : public ContainerWindow, public ChildPeer {
     Destroy();
   }
   HWND Hwnd() const override { return WindowBase::Hwnd(); }
-  void Changed(Aspect a) override {
-    if (control_ == nullptr) return;
-    if (a == Aspect::Geometry) SyncPlace();
-    if (a == Aspect::Visibility) SyncState();
-    ::InvalidateRect(Hwnd(), nullptr, FALSE);
-  }
+  void Changed(Aspect a) override { Repaint(a); }
 
  protected:
   void PaintBackground(Canvas& canvas, RECT client) override {
@@ -438,12 +440,7 @@ class CoolWindow : public WindowBase, public ChildPeer {
   }
   ~CoolWindow() override { Destroy(); }
   HWND Hwnd() const override { return WindowBase::Hwnd(); }
-  void Changed(Aspect a) override {
-    if (control_ == nullptr) return;
-    if (a == Aspect::Geometry) SyncPlace();
-    if (a == Aspect::Visibility) SyncState();
-    ::InvalidateRect(Hwnd(), nullptr, FALSE);
-  }
+  void Changed(Aspect a) override { Repaint(a); }
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
