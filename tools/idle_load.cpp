@@ -41,7 +41,9 @@ class Panel : public ui::Form {
 double CpuSeconds() {
   FILETIME created, exited, kernel, user;
   ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto secs = [](FILETIME f) { return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7; };
+  auto secs = [](FILETIME f) {
+    return (static_cast<double>(f.dwHighDateTime) * 4294967296.0 + f.dwLowDateTime) / 1e7;
+  };
   return secs(kernel) + secs(user);
 }
 
@@ -71,8 +73,8 @@ int main(int argc, char** argv) {
   const double cpu = CpuSeconds() - cpu0;
   const double wall = static_cast<double>(::GetTickCount64() - wall0) / 1000.0;
   const double share = cpu > 0 ? 100.0 * cpu / wall : 0.0;
-  std::printf("%s: %.3f s CPU in %.1f s wall = %.3f%% of one core\n", buttons ? "eleven buttons" : "empty loop",
-              cpu > 0 ? cpu : 0.0, wall, share);
+  std::printf("%s: %.3f s CPU in %.1f s wall = %.3f%% of one core\n",
+              buttons ? "eleven buttons" : "empty loop", cpu > 0 ? cpu : 0.0, wall, share);
   if (buttons) panel.Unload();
   return 0;
 }

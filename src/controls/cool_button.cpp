@@ -17,10 +17,18 @@ std::vector<ui::DrawOp> SideLines(Side side, std::int32_t width, ui::Colour colo
     op.kind = ui::DrawOp::Kind::Line;
     op.colour = colour;
     switch (side) {
-      case kLeft: op.points = {{k, k}, {k, h + 1 - k}}; break;
-      case kRight: op.points = {{w - k, k}, {w - k, h + 1 - k}}; break;
-      case kTop: op.points = {{k, k}, {w - k, k}}; break;
-      case kBottom: op.points = {{1 + k, h - k}, {w + 1 - k, h - k}}; break;
+      case kLeft:
+        op.points = {{k, k}, {k, h + 1 - k}};
+        break;
+      case kRight:
+        op.points = {{w - k, k}, {w - k, h + 1 - k}};
+        break;
+      case kTop:
+        op.points = {{k, k}, {w - k, k}};
+        break;
+      case kBottom:
+        op.points = {{1 + k, h - k}, {w + 1 - k, h - k}};
+        break;
     }
     ops.push_back(std::move(op));
   }
@@ -281,7 +289,8 @@ void CoolButton::OnFormShown() {
   CalculateDimensions();
   if (Screen* screen = Svc().screen) {
     s_.borderX = 2 * screen->SystemMetric(metric::kCxBorder);
-    s_.borderY = 2 * screen->SystemMetric(metric::kCyBorder) + (hasTitle ? screen->SystemMetric(metric::kCyCaption) : 0);
+    s_.borderY = 2 * screen->SystemMetric(metric::kCyBorder) +
+                 (hasTitle ? screen->SystemMetric(metric::kCyCaption) : 0);
   }
   CalculateDimensions();
   DrawRaisedBevel();

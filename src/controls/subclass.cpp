@@ -12,8 +12,10 @@ void Subclass::SetHwnd(std::uintptr_t window) {
 }
 
 void Subclass::SetMessages(std::uint32_t msg, bool on) {
-  if (on) messages_.insert(msg);
-  else messages_.erase(msg);
+  if (on)
+    messages_.insert(msg);
+  else
+    messages_.erase(msg);
 }
 
 std::intptr_t Subclass::CallWndProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

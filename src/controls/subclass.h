@@ -25,7 +25,8 @@ class Subclass : public MessageFilter {
   void SetMessages(std::uint32_t msg, bool on);
 
   // All four by reference, as the hooked window's procedure sees them.
-  std::function<void(std::uint32_t& msg, std::uintptr_t& wParam, std::intptr_t& lParam, std::intptr_t& result)>
+  std::function<void(std::uint32_t& msg, std::uintptr_t& wParam, std::intptr_t& lParam,
+                     std::intptr_t& result)>
       WndProc;
   // The hooked window's own procedure; 0 when no window is hooked.
   std::intptr_t CallWndProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);

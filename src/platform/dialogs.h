@@ -39,7 +39,7 @@ struct FileDialogRequest {
   // "Description|pattern|Description|pattern", as the windows give it.
   std::string filter;
   unsigned flags = 0;
-  std::string fileName;     // initial file name (may hold a folder)
+  std::string fileName;  // initial file name (may hold a folder)
   std::string initialDir;
   std::string defaultExt;
   std::uintptr_t owner = 0;  // the window the dialog is modal to

@@ -84,13 +84,26 @@ void SysTray::TrayMessage(std::uint32_t mouseMessage, std::uint32_t id) {
     case kMouseMove:
       if (MouseMove) MouseMove(sid);
       break;
-    case kLeftDown: raise(MouseDown, 1); break;
-    case kLeftUp: raise(MouseUp, 1); break;
-    case kLeftDbl: raise(MouseDblClick, 1); break;
-    case kRightDown: raise(MouseDown, 2); break;
-    case kRightUp: raise(MouseUp, 2); break;
-    case kRightDbl: raise(MouseDblClick, 2); break;
-    default: break;
+    case kLeftDown:
+      raise(MouseDown, 1);
+      break;
+    case kLeftUp:
+      raise(MouseUp, 1);
+      break;
+    case kLeftDbl:
+      raise(MouseDblClick, 1);
+      break;
+    case kRightDown:
+      raise(MouseDown, 2);
+      break;
+    case kRightUp:
+      raise(MouseUp, 2);
+      break;
+    case kRightDbl:
+      raise(MouseDblClick, 2);
+      break;
+    default:
+      break;
   }
 }
 

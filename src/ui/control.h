@@ -19,7 +19,17 @@ class Form;
 class Container;
 
 enum class ControlKind {
-  Label, CommandButton, ListBox, FileListBox, ComboBox, CheckBox, TextBox, PictureBox, Image, Shape, Timer,
+  Label,
+  CommandButton,
+  ListBox,
+  FileListBox,
+  ComboBox,
+  CheckBox,
+  TextBox,
+  PictureBox,
+  Image,
+  Shape,
+  Timer,
   CoolButton,
 };
 

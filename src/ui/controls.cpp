@@ -81,8 +81,10 @@ std::int32_t ListBox::AddItem(std::string text) {
 
 void ListBox::RemoveItem(std::int32_t index) {
   items_.Remove(index);
-  if (index_ == index) index_ = -1;
-  else if (index_ > index) --index_;
+  if (index_ == index)
+    index_ = -1;
+  else if (index_ > index)
+    --index_;
   Changed(Aspect::Items);
 }
 
@@ -160,8 +162,10 @@ void ComboBox::Clear() {
 void ComboBox::SetListIndex(std::int32_t index) {
   if (index < -1 || index >= ListCount()) throw Error(kErrInvalidValue, "Invalid property value");
   index_ = index;
-  if (index >= 0) text_ = items_.At(index);
-  else if (style_ == Style::DropDownList) text_.clear();
+  if (index >= 0)
+    text_ = items_.At(index);
+  else if (style_ == Style::DropDownList)
+    text_.clear();
   Changed(Aspect::Selection);
 }
 
@@ -170,7 +174,8 @@ std::string ComboBox::Text() const { return text_; }
 void ComboBox::SetText(std::string text) {
   if (style_ == Style::DropDownList) {
     const auto& all = items_.All();
-    const auto it = std::find_if(all.begin(), all.end(), [&](const std::string& s) { return EqualsNoCase(s, text); });
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](const std::string& s) { return EqualsNoCase(s, text); });
     if (it == all.end()) throw Error(383, "'Text' property is read-only");
     SetListIndex(static_cast<std::int32_t>(it - all.begin()));
     return;
@@ -193,7 +198,8 @@ void ComboBox::UserType(std::string text) {
   if (onChange) onChange();
 }
 
-CheckBox::CheckBox(Container& parent, std::string name) : Control(parent, std::move(name), ControlKind::CheckBox) {}
+CheckBox::CheckBox(Container& parent, std::string name)
+    : Control(parent, std::move(name), ControlKind::CheckBox) {}
 
 void CheckBox::SetCaption(std::string text) {
   caption_ = std::move(text);
@@ -237,7 +243,8 @@ void TextBox::SetBorder(bool b) {
 }
 
 void TextBox::UserType(std::string text) {
-  if (maxLength_ > 0 && text.size() > static_cast<std::size_t>(maxLength_)) text.resize(static_cast<std::size_t>(maxLength_));
+  if (maxLength_ > 0 && text.size() > static_cast<std::size_t>(maxLength_))
+    text.resize(static_cast<std::size_t>(maxLength_));
   SetText(std::move(text));
 }
 

@@ -125,7 +125,7 @@ class ComboBox : public Control {
   std::string Text() const;
   void SetText(std::string text);  // editable only; a list takes a matching line
 
-  std::function<void()> onChange;  // the user typed in the edit part
+  std::function<void()> onChange;       // the user typed in the edit part
   void UserSelect(std::int32_t index);  // raises onClick
   void UserType(std::string text);      // raises onChange
 

@@ -35,25 +35,40 @@ Glyph SymbolGlyph(const Font& font, std::string_view text) {
   const char c = text[0];
   if (EqualsNoCase(font.name, "Marlett")) {
     switch (c) {
-      case '3': return Glyph::ArrowLeft;
-      case '4': return Glyph::ArrowRight;
-      case '5': return Glyph::ArrowUp;
-      case '6': return Glyph::ArrowDown;
-      case 'r': return Glyph::Close;
-      default: return Glyph::None;
+      case '3':
+        return Glyph::ArrowLeft;
+      case '4':
+        return Glyph::ArrowRight;
+      case '5':
+        return Glyph::ArrowUp;
+      case '6':
+        return Glyph::ArrowDown;
+      case 'r':
+        return Glyph::Close;
+      default:
+        return Glyph::None;
     }
   }
   if (EqualsNoCase(font.name, "Webdings")) {
     switch (c) {
-      case '3': return Glyph::ArrowLeft;
-      case '4': return Glyph::Play;
-      case '5': return Glyph::ArrowUp;
-      case '6': return Glyph::ArrowDown;
-      case '<': return Glyph::Stop;
-      case ':': return Glyph::Next;
-      case '9': return Glyph::Previous;
-      case 'r': return Glyph::Close;
-      default: return Glyph::None;
+      case '3':
+        return Glyph::ArrowLeft;
+      case '4':
+        return Glyph::Play;
+      case '5':
+        return Glyph::ArrowUp;
+      case '6':
+        return Glyph::ArrowDown;
+      case '<':
+        return Glyph::Stop;
+      case ':':
+        return Glyph::Next;
+      case '9':
+        return Glyph::Previous;
+      case 'r':
+        return Glyph::Close;
+      default:
+        return Glyph::None;
     }
   }
   return Glyph::None;
@@ -99,7 +114,8 @@ void Surface::Text(Point at, std::string text, Colour colour, const Font& font, 
 }
 
 PixelMap::PixelMap(std::int32_t width, std::int32_t height, Colour fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       px_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
 
 Colour PixelMap::At(std::int32_t x, std::int32_t y) const {
@@ -120,8 +136,14 @@ void PixelMap::DrawLine(Point from, Point to, Colour c) {
   while (x != to.x || y != to.y) {
     Set(x, y, c);
     const std::int32_t e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
   }
 }
 
@@ -133,7 +155,10 @@ void PixelMap::FillRect(Rect r, Colour c) {
 void PixelMap::FillPolygon(const std::vector<Point>& pts, Colour c) {
   if (pts.size() < 3) return;
   std::int32_t minY = pts[0].y, maxY = pts[0].y;
-  for (const Point& p : pts) { minY = std::min(minY, p.y); maxY = std::max(maxY, p.y); }
+  for (const Point& p : pts) {
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
   for (std::int32_t y = minY; y < maxY; ++y) {
     const double cy = y + 0.5;
     std::vector<double> xs;
@@ -143,8 +168,7 @@ void PixelMap::FillPolygon(const std::vector<Point>& pts, Colour c) {
     }
     std::sort(xs.begin(), xs.end());
     for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
-      for (std::int32_t x = static_cast<std::int32_t>(std::ceil(xs[i] - 0.5));
-           x + 0.5 < xs[i + 1]; ++x)
+      for (std::int32_t x = static_cast<std::int32_t>(std::ceil(xs[i] - 0.5)); x + 0.5 < xs[i + 1]; ++x)
         Set(x, y, c);
   }
 }
@@ -155,19 +179,31 @@ std::vector<std::vector<Point>> GlyphPolygons(Glyph g, Rect box) {
   const std::int32_t r = l + s, b = t + s, cx = l + s / 2, cy = t + s / 2;
   const std::int32_t q = std::max(1, s / 6);  // stroke for the cross and the bars
   switch (g) {
-    case Glyph::ArrowUp: return {{{cx, t + s / 4}, {r, b - s / 4}, {l, b - s / 4}}};
-    case Glyph::ArrowDown: return {{{l, t + s / 4}, {r, t + s / 4}, {cx, b - s / 4}}};
-    case Glyph::ArrowLeft: return {{{l + s / 4, cy}, {r - s / 4, t}, {r - s / 4, b}}};
-    case Glyph::ArrowRight: return {{{l + s / 4, t}, {r - s / 4, cy}, {l + s / 4, b}}};
-    case Glyph::Play: return {{{l, t}, {r, cy}, {l, b}}};
-    case Glyph::Stop: return {{{l, t}, {r, t}, {r, b}, {l, b}}};
+    case Glyph::ArrowUp:
+      return {{{cx, t + s / 4}, {r, b - s / 4}, {l, b - s / 4}}};
+    case Glyph::ArrowDown:
+      return {{{l, t + s / 4}, {r, t + s / 4}, {cx, b - s / 4}}};
+    case Glyph::ArrowLeft:
+      return {{{l + s / 4, cy}, {r - s / 4, t}, {r - s / 4, b}}};
+    case Glyph::ArrowRight:
+      return {{{l + s / 4, t}, {r - s / 4, cy}, {l + s / 4, b}}};
+    case Glyph::Play:
+      return {{{l, t}, {r, cy}, {l, b}}};
+    case Glyph::Stop:
+      return {{{l, t}, {r, t}, {r, b}, {l, b}}};
     case Glyph::Next:
-      return {{{l, t}, {cx - q, cy}, {l, b}}, {{cx - q, t}, {r - q, cy}, {cx - q, b}}, {{r - q, t}, {r, t}, {r, b}, {r - q, b}}};
+      return {{{l, t}, {cx - q, cy}, {l, b}},
+              {{cx - q, t}, {r - q, cy}, {cx - q, b}},
+              {{r - q, t}, {r, t}, {r, b}, {r - q, b}}};
     case Glyph::Previous:
-      return {{{l, t}, {l + q, t}, {l + q, b}, {l, b}}, {{cx + q, t}, {cx + q, b}, {l + q, cy}}, {{r, t}, {r, b}, {cx + q, cy}}};
+      return {{{l, t}, {l + q, t}, {l + q, b}, {l, b}},
+              {{cx + q, t}, {cx + q, b}, {l + q, cy}},
+              {{r, t}, {r, b}, {cx + q, cy}}};
     case Glyph::Close:
-      return {{{l, t + q}, {l + q, t}, {r, b - q}, {r - q, b}}, {{r - q, t}, {r, t + q}, {l + q, b}, {l, b - q}}};
-    case Glyph::None: break;
+      return {{{l, t + q}, {l + q, t}, {r, b - q}, {r - q, b}},
+              {{r - q, t}, {r, t + q}, {l + q, b}, {l, b - q}}};
+    case Glyph::None:
+      break;
   }
   return {};
 }
@@ -187,18 +223,25 @@ void PixelMap::DrawPicture(const Picture& picture, Point at) {
 void PixelMap::Apply(const std::vector<DrawOp>& ops) {
   for (const DrawOp& op : ops) {
     switch (op.kind) {
-      case DrawOp::Kind::Line: DrawLine(op.points[0], op.points[1], op.colour); break;
+      case DrawOp::Kind::Line:
+        DrawLine(op.points[0], op.points[1], op.colour);
+        break;
       case DrawOp::Kind::FillRect:
-        FillRect({op.points[0].x, op.points[0].y, op.points[1].x - op.points[0].x, op.points[1].y - op.points[0].y},
+        FillRect({op.points[0].x, op.points[0].y, op.points[1].x - op.points[0].x,
+                  op.points[1].y - op.points[0].y},
                  op.colour);
         break;
-      case DrawOp::Kind::Polygon: FillPolygon(op.points, op.colour); break;
+      case DrawOp::Kind::Polygon:
+        FillPolygon(op.points, op.colour);
+        break;
       case DrawOp::Kind::Glyph:
         DrawGlyph(op.glyph,
-                  {op.points[0].x, op.points[0].y, op.points[1].x - op.points[0].x, op.points[1].y - op.points[0].y},
+                  {op.points[0].x, op.points[0].y, op.points[1].x - op.points[0].x,
+                   op.points[1].y - op.points[0].y},
                   op.colour);
         break;
-      case DrawOp::Kind::Text: break;
+      case DrawOp::Kind::Text:
+        break;
     }
   }
 }

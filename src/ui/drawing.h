@@ -19,8 +19,7 @@ struct Font {
   bool underline = false;
   bool operator==(const Font&) const = default;
 };
-Font MakeFont(std::string name, double size, bool bold = false, bool italic = false,
-              bool underline = false);
+Font MakeFont(std::string name, double size, bool bold = false, bool italic = false, bool underline = false);
 
 // The symbols the windows take from Marlett and Webdings. A binding draws
 // them itself when the font is missing, so a caption never turns into a
@@ -51,8 +50,9 @@ struct DrawOp {
   enum class Kind { Line, FillRect, Polygon, Text, Glyph };
   Kind kind = Kind::Line;
   Colour colour = kBlack;
-  std::vector<Point> points;  // Line: from, to (end excluded); FillRect: corner, far corner (excluded); Polygon
-  std::string text;           // Text: drawn with its top-centre at points[0] when centred
+  std::vector<Point>
+      points;        // Line: from, to (end excluded); FillRect: corner, far corner (excluded); Polygon
+  std::string text;  // Text: drawn with its top-centre at points[0] when centred
   bool centred = false;
   Font font;
   Glyph glyph = Glyph::None;  // Glyph: drawn into the rectangle points[0]..points[1]
@@ -61,7 +61,10 @@ struct DrawOp {
 // The persistent drawing of a face or picture box, in pixels.
 class Surface {
  public:
-  void Clear() { ops_.clear(); ++generation_; }
+  void Clear() {
+    ops_.clear();
+    ++generation_;
+  }
   void Line(Point from, Point to, Colour colour);
   void FillRect(Rect r, Colour colour);
   void Text(Point at, std::string text, Colour colour, const Font& font, bool centred);

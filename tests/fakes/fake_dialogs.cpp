@@ -42,7 +42,8 @@ std::optional<std::string> FakeDialogs::SaveFile(const FileDialogRequest& reques
   return Next<std::optional<std::string>>(saves_, "save dialog", request.title, std::nullopt);
 }
 
-std::optional<std::string> FakeDialogs::InputBox(const std::string& prompt, const std::string&, const std::string&) {
+std::optional<std::string> FakeDialogs::InputBox(const std::string& prompt, const std::string&,
+                                                 const std::string&) {
   inputPrompts.push_back(prompt);
   return Next<std::optional<std::string>>(inputs_, "input box", prompt, std::nullopt);
 }

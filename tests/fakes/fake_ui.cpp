@@ -6,7 +6,8 @@ namespace {
 constexpr std::uint32_t kNcDestroy = 0x0082;
 }
 
-std::intptr_t FakeWindowHooks::CallPrevious(std::uintptr_t window, std::uint32_t msg, std::uintptr_t, std::intptr_t) {
+std::intptr_t FakeWindowHooks::CallPrevious(std::uintptr_t window, std::uint32_t msg, std::uintptr_t,
+                                            std::intptr_t) {
   if (!hooked.count(window)) return 0;
   reachedWindow.push_back(msg);
   return windowAnswer;

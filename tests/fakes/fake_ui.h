@@ -41,7 +41,9 @@ class FakeTray : public Tray {
   // Every callback also reaches the owner window's own handling.
   std::vector<std::uint32_t> passedOn;
 
-  void Notify(std::uint32_t command, const TrayRecord& record) override { calls.push_back({command, record}); }
+  void Notify(std::uint32_t command, const TrayRecord& record) override {
+    calls.push_back({command, record});
+  }
   void Listen(std::function<void(std::uint32_t, std::uint32_t)> l) override { listener = std::move(l); }
   // The shell sends a mouse action on the icon.
   void Send(std::uint32_t mouseMessage, std::uint32_t id = 0) {
@@ -61,8 +63,10 @@ class FakeWindowHooks : public WindowHooks {
 
   void Install(std::uintptr_t window, MessageFilter& filter) override { hooked[window] = &filter; }
   void Remove(std::uintptr_t window) override { hooked.erase(window); }
-  std::intptr_t CallPrevious(std::uintptr_t window, std::uint32_t msg, std::uintptr_t, std::intptr_t) override;
-  std::intptr_t Deliver(std::uintptr_t window, std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  std::intptr_t CallPrevious(std::uintptr_t window, std::uint32_t msg, std::uintptr_t,
+                             std::intptr_t) override;
+  std::intptr_t Deliver(std::uintptr_t window, std::uint32_t msg, std::uintptr_t wParam = 0,
+                        std::intptr_t lParam = 0);
 };
 
 // Services wired to fakes, for windows run without a binding.

@@ -242,7 +242,8 @@ TEST(Drawing, RoundHalfEven) {
   struct Case {
     double in;
     std::int32_t out;
-  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}};
+  } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},  {-0.5, 0},
+               {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}};
   for (const Case& c : cases) EXPECT_EQ(ui::RoundHalfEven(c.in), c.out) << c.in;
 }
 
@@ -270,12 +271,13 @@ TEST(Drawing, SymbolFontsMapToGlyphsThatFillTheirShape) {
     const char* font;
     const char* text;
     ui::Glyph glyph;
-  } cases[] = {{"Marlett", "5", ui::Glyph::ArrowUp},  {"marlett", "6", ui::Glyph::ArrowDown},
-               {"Marlett", "r", ui::Glyph::Close},    {"Webdings", "4", ui::Glyph::Play},
-               {"Webdings", "<", ui::Glyph::Stop},    {"Webdings", ":", ui::Glyph::Next},
+  } cases[] = {{"Marlett", "5", ui::Glyph::ArrowUp},   {"marlett", "6", ui::Glyph::ArrowDown},
+               {"Marlett", "r", ui::Glyph::Close},     {"Webdings", "4", ui::Glyph::Play},
+               {"Webdings", "<", ui::Glyph::Stop},     {"Webdings", ":", ui::Glyph::Next},
                {"Webdings", "9", ui::Glyph::Previous}, {"Arial", "5", ui::Glyph::None},
                {"Marlett", "55", ui::Glyph::None}};
-  for (const Case& c : cases) EXPECT_EQ(ui::SymbolGlyph(ui::MakeFont(c.font, 9), c.text), c.glyph) << c.font << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::SymbolGlyph(ui::MakeFont(c.font, 9), c.text), c.glyph) << c.font << c.text;
 
   // An upward arrow is wider at its foot than at its tip; a stop square is full.
   ui::PixelMap up(20, 20, 0);

@@ -151,7 +151,8 @@ TEST_F(CoolButtonTest, DragOutAndReleaseOutsideDoesNotClick) {
   Outside();
   Ticks(2);
   b.UserMouseUp(ui::mouse::kLeft, 0);
-  EXPECT_EQ(Take(), (Events{"MouseEnter", "MouseDown1", "lmMouseDown", "MouseExit", "lmMouseUp", "MouseUp1"}));
+  EXPECT_EQ(Take(),
+            (Events{"MouseEnter", "MouseDown1", "lmMouseDown", "MouseExit", "lmMouseUp", "MouseUp1"}));
   EXPECT_TRUE(b.Face().Ops().empty());  // back to the flat rest look
 }
 
@@ -179,7 +180,7 @@ TEST_F(CoolButtonTest, EdgesCountAsInside) {
     std::int32_t x, y;
     int inside;
   } cases[] = {
-      {122, 132, 1}, {122 + 53, 132 + 51, 1}, {121, 140, 0}, {122 + 54, 140, 0},
+      {122, 132, 1}, {122 + 53, 132 + 51, 1}, {121, 140, 0},      {122 + 54, 140, 0},
       {140, 131, 0}, {140, 132 + 52, 0},      {122 + 53, 132, 1},
   };
   for (const Case& c : cases) {
@@ -298,10 +299,10 @@ TEST_F(CoolButtonTest, StoredPropertiesReadInOrderWithDefaults) {
   bag.Store<std::string>("Caption", "Play");
   bag.Store<std::int32_t>("TextColour", 0xFFFFFF);
   b.ReadProperties(bag);
-  EXPECT_EQ(bag.reads, (std::vector<std::string>{"hspottype", "picturemouse", "picturemouseover", "picturemousedown",
-                                                 "caption", "backcolour", "bevelhi", "bevello", "textcolour",
-                                                 "textcolourover", "resize", "textfont", "active", "tooltip",
-                                                 "showunderline"}));
+  EXPECT_EQ(bag.reads, (std::vector<std::string>{"hspottype", "picturemouse", "picturemouseover",
+                                                 "picturemousedown", "caption", "backcolour", "bevelhi",
+                                                 "bevello", "textcolour", "textcolourover", "resize",
+                                                 "textfont", "active", "tooltip", "showunderline"}));
   EXPECT_EQ(b.GetStyle(), 2);
   EXPECT_EQ(b.Caption(), "Play");
   EXPECT_EQ(b.CaptionElement().colour, 0xFFFFFFu);
@@ -315,10 +316,10 @@ TEST_F(CoolButtonTest, StoredPropertiesReadInOrderWithDefaults) {
   ui::PropertyBag out;
   b.SetTextColourOver(0xFF0000);
   b.WriteProperties(out);
-  EXPECT_EQ(out.writes, (std::vector<std::string>{"hspottype", "picturemouse", "picturemouseover", "picturemousedown",
-                                                  "caption", "backcolour", "bevelhi", "bevello", "showunderline",
-                                                  "textcolour", "textcolourover", "resize", "textfont", "active",
-                                                  "tooltip"}));
+  EXPECT_EQ(out.writes, (std::vector<std::string>{"hspottype", "picturemouse", "picturemouseover",
+                                                  "picturemousedown", "caption", "backcolour", "bevelhi",
+                                                  "bevello", "showunderline", "textcolour", "textcolourover",
+                                                  "resize", "textfont", "active", "tooltip"}));
   EXPECT_TRUE(out.Has("hspotType"));
   EXPECT_TRUE(out.Has("caption"));
   EXPECT_FALSE(out.Has("TextColourOver"));  // equal to its default

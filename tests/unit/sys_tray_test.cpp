@@ -86,15 +86,21 @@ TEST(SysTray, MouseMessagesMapToEventsAndAllPassOn) {
   SysTray t(tray);
   std::vector<std::string> log;
   t.MouseMove = [&](std::int32_t id) { log.push_back("Move" + std::to_string(id)); };
-  t.MouseDown = [&](std::int16_t b, std::int32_t id) { log.push_back("Down" + std::to_string(b) + std::to_string(id)); };
-  t.MouseUp = [&](std::int16_t b, std::int32_t id) { log.push_back("Up" + std::to_string(b) + std::to_string(id)); };
-  t.MouseDblClick = [&](std::int16_t b, std::int32_t id) { log.push_back("Dbl" + std::to_string(b) + std::to_string(id)); };
+  t.MouseDown = [&](std::int16_t b, std::int32_t id) {
+    log.push_back("Down" + std::to_string(b) + std::to_string(id));
+  };
+  t.MouseUp = [&](std::int16_t b, std::int32_t id) {
+    log.push_back("Up" + std::to_string(b) + std::to_string(id));
+  };
+  t.MouseDblClick = [&](std::int16_t b, std::int32_t id) {
+    log.push_back("Dbl" + std::to_string(b) + std::to_string(id));
+  };
   t.SetInTray(true);
   struct Case {
     std::uint32_t msg;
     const char* event;
   } cases[] = {{0x200, "Move0"}, {0x201, "Down10"}, {0x202, "Up10"}, {0x203, "Dbl10"}, {0x204, "Down20"},
-               {0x205, "Up20"},  {0x206, "Dbl20"},  {0x207, ""},      {0x208, ""},      {0x209, ""}};
+               {0x205, "Up20"},  {0x206, "Dbl20"},  {0x207, ""},     {0x208, ""},      {0x209, ""}};
   for (const Case& c : cases) {
     log.clear();
     tray.Send(c.msg);

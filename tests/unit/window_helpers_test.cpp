@@ -153,7 +153,8 @@ TEST(Subclass, TakesOffItsMessagesAndPassesOnTheRest) {
     std::uint32_t msg;
     std::intptr_t result;
     bool toHandler;
-  } cases[] = {{0xC123, 0, true}, {0x001C, 0, true}, {0x0005, 9, true}, {0x0233, 77, false}, {0x000F, 77, false}};
+  } cases[] = {
+      {0xC123, 0, true}, {0x001C, 0, true}, {0x0005, 9, true}, {0x0233, 77, false}, {0x000F, 77, false}};
   for (const Case& c : cases) {
     seen.clear();
     hooks.reachedWindow.clear();

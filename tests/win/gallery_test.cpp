@@ -211,8 +211,8 @@ class GalleryTest : public ::testing::Test {
       for (int x = 0; x < shot.Width(); ++x) {
         const bool ring = x == 0 || y == 0 || x == shot.Width() - 1 || y == shot.Height() - 1;
         if (ring && shot.At(x, y) != model.At(x, y) && ++wrong < 5)
-          ADD_FAILURE() << look << ": pixel " << x << "," << y << " is " << std::hex << shot.At(x, y) << ", model "
-                        << model.At(x, y);
+          ADD_FAILURE() << look << ": pixel " << x << "," << y << " is " << std::hex << shot.At(x, y)
+                        << ", model " << model.At(x, y);
       }
     EXPECT_EQ(wrong, 0) << look;
   }

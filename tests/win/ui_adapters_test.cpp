@@ -68,7 +68,8 @@ TEST(Win32WindowHooks, TakesOffTheSetAndPassesOnTheRest) {
   wc.hInstance = ::GetModuleHandleA(nullptr);
   wc.lpszClassName = "LirkoHookTarget";
   ::RegisterClassA(&wc);
-  HWND hwnd = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND hwnd = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                wc.hInstance, nullptr);
   ASSERT_NE(hwnd, nullptr);
   win32::Win32WindowHooks hooks;
   Subclass cSubclass(hooks);

@@ -14,9 +14,9 @@ inline WindowHandle MakeHiddenWindow(const char* className, WNDPROC proc, void* 
   wc.hInstance = ::GetModuleHandleA(nullptr);
   wc.lpszClassName = className;
   ::RegisterClassA(&wc);
-  WindowHandle window(::CreateWindowExA(messageOnly ? 0 : WS_EX_TOOLWINDOW, className, "", messageOnly ? 0 : WS_POPUP,
-                                        0, 0, 0, 0, messageOnly ? HWND_MESSAGE : nullptr, nullptr, wc.hInstance,
-                                        nullptr));
+  WindowHandle window(
+      ::CreateWindowExA(messageOnly ? 0 : WS_EX_TOOLWINDOW, className, "", messageOnly ? 0 : WS_POPUP, 0, 0,
+                        0, 0, messageOnly ? HWND_MESSAGE : nullptr, nullptr, wc.hInstance, nullptr));
   ::SetWindowLongPtrA(window.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   return window;
 }

@@ -73,7 +73,8 @@ INT_PTR CALLBACK InputProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return FALSE;
 }
@@ -106,7 +107,8 @@ std::optional<std::string> Win32Dialogs::SaveFile(const FileDialogRequest& reque
 std::optional<std::string> Win32Dialogs::InputBox(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText) {
   std::vector<WORD> t;
-  DLGTEMPLATE head{DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, 4, 0, 0, 240, 80};
+  DLGTEMPLATE head{
+      DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, 4, 0, 0, 240, 80};
   const WORD* w = reinterpret_cast<const WORD*>(&head);
   t.insert(t.end(), w, w + sizeof head / sizeof(WORD));
   t.push_back(0);  // no menu
@@ -120,8 +122,9 @@ std::optional<std::string> Win32Dialogs::InputBox(const std::string& prompt, con
   AddItem(t, BS_PUSHBUTTON | WS_TABSTOP, 184, 24, 50, 14, IDCANCEL, 0x0080);
   AddItem(t, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 6, 58, 228, 14, kIdEdit, 0x0081);
   InputState state{prompt, title.empty() ? kAppTitle : title, defaultText};
-  const INT_PTR result = ::DialogBoxIndirectParamA(::GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()),
-                                                   owner, InputProc, reinterpret_cast<LPARAM>(&state));
+  const INT_PTR result =
+      ::DialogBoxIndirectParamA(::GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()),
+                                owner, InputProc, reinterpret_cast<LPARAM>(&state));
   if (result != IDOK) return std::nullopt;
   return state.text;
 }

@@ -33,7 +33,9 @@ void Win32Tray::Notify(std::uint32_t command, const TrayRecord& record) {
   if (command == tray::kDelete) icon_.Reset();
 }
 
-void Win32Tray::Listen(std::function<void(std::uint32_t, std::uint32_t)> listener) { listener_ = std::move(listener); }
+void Win32Tray::Listen(std::function<void(std::uint32_t, std::uint32_t)> listener) {
+  listener_ = std::move(listener);
+}
 
 LRESULT CALLBACK Win32Tray::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == tray::kCallbackMessage) {

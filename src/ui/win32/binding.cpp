@@ -22,17 +22,27 @@ constexpr const char* kPictureClass = "LirkoPicture";
 constexpr const char* kCoolClass = "LirkoCoolButton";
 
 int ShiftState() {
-  return (::GetKeyState(VK_SHIFT) < 0 ? mouse::kShift : 0) | (::GetKeyState(VK_CONTROL) < 0 ? mouse::kCtrl : 0) |
-         (::GetKeyState(VK_MENU) < 0 ? mouse::kAlt : 0);
+  return (::GetKeyState(VK_SHIFT) < 0 ? mouse::kShift : 0) |
+         (::GetKeyState(VK_CONTROL) < 0 ? mouse::kCtrl : 0) | (::GetKeyState(VK_MENU) < 0 ? mouse::kAlt : 0);
 }
 
 // Which mouse button a message is about, 0 when it is not a press or release.
 int ButtonOf(UINT msg) {
   switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return mouse::kLeft;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return mouse::kRight;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return mouse::kMiddle;
-    default: return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+      return mouse::kLeft;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+      return mouse::kRight;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      return mouse::kMiddle;
+    default:
+      return 0;
   }
 }
 bool IsDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
@@ -85,7 +95,9 @@ class ChildPeer : public BoundPeer {
     if (a == Aspect::Visibility) SyncState();
     ::InvalidateRect(Hwnd(), nullptr, FALSE);
   }
-  void SyncFont() { ::SendMessageA(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Gdi().Font(control_->GetFont())), TRUE); }
+  void SyncFont() {
+    ::SendMessageA(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Gdi().Font(control_->GetFont())), TRUE);
+  }
 
   TwipsScale scale_;
 };
@@ -100,8 +112,9 @@ class NativeChild : public ChildPeer {
   NativeChild(Control& c, TwipsScale s, HWND parent, const char* cls, DWORD style, int extraHeight = 0)
       : ChildPeer(c, s), extraHeight_(extraHeight) {
     RECT r = PixelRect(c.Place(), s);
-    window_.Reset(::CreateWindowExA(0, cls, "", style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top, r.right - r.left,
-                                    r.bottom - r.top + extraHeight, parent, nullptr, ::GetModuleHandleA(nullptr), nullptr));
+    window_.Reset(::CreateWindowExA(0, cls, "", style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top,
+                                    r.right - r.left, r.bottom - r.top + extraHeight, parent, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr));
     ::SetPropA(window_.Get(), "LirkoPeer", static_cast<ChildPeer*>(this));
   }
   ~NativeChild() override {
@@ -115,8 +128,8 @@ class NativeChild : public ChildPeer {
     syncing_ = false;
   }
   void SyncAll() {
-    for (Aspect a : {Aspect::Geometry, Aspect::Look, Aspect::Text, Aspect::Items, Aspect::Selection, Aspect::Value,
-                     Aspect::Visibility})
+    for (Aspect a : {Aspect::Geometry, Aspect::Look, Aspect::Text, Aspect::Items, Aspect::Selection,
+                     Aspect::Value, Aspect::Visibility})
       Changed(a);
   }
 
@@ -154,7 +167,8 @@ bool NeedsOwnGlyph(const Control& c) {
 class ButtonChild : public NativeChild {
  public:
   ButtonChild(Control& c, TwipsScale s, HWND parent, DWORD style)
-      : NativeChild(c, s, parent, "BUTTON", (NeedsOwnGlyph(c) ? BS_OWNERDRAW : style) | BS_NOTIFY | WS_TABSTOP) {}
+      : NativeChild(c, s, parent, "BUTTON",
+                    (NeedsOwnGlyph(c) ? BS_OWNERDRAW : style) | BS_NOTIFY | WS_TABSTOP) {}
   bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
     auto* b = dynamic_cast<CommandButton*>(control_);
     if (b == nullptr) return false;
@@ -171,15 +185,19 @@ class ButtonChild : public NativeChild {
   }
   void OnCommand(WORD code) override {
     if (control_ == nullptr) return;
-    if (code == BN_CLICKED) control_->UserClick();
-    else if (code == BN_SETFOCUS) control_->UserFocus(true);
-    else if (code == BN_KILLFOCUS) control_->UserFocus(false);
+    if (code == BN_CLICKED)
+      control_->UserClick();
+    else if (code == BN_SETFOCUS)
+      control_->UserFocus(true);
+    else if (code == BN_KILLFOCUS)
+      control_->UserFocus(false);
   }
 
  protected:
   void Sync(Aspect a) override {
     NativeChild::Sync(a);
-    if (auto* b = dynamic_cast<CommandButton*>(control_); b && a == Aspect::Text) ::SetWindowTextA(Hwnd(), b->Caption().c_str());
+    if (auto* b = dynamic_cast<CommandButton*>(control_); b && a == Aspect::Text)
+      ::SetWindowTextA(Hwnd(), b->Caption().c_str());
     if (auto* k = dynamic_cast<CheckBox*>(control_)) {
       if (a == Aspect::Text) ::SetWindowTextA(Hwnd(), k->Caption().c_str());
       if (a == Aspect::Value) ::SendMessageA(Hwnd(), BM_SETCHECK, static_cast<WPARAM>(k->Value()), 0);
@@ -191,7 +209,8 @@ class ListChild : public NativeChild {
  public:
   ListChild(ListBox& l, TwipsScale s, HWND parent)
       : NativeChild(l, s, parent, "LISTBOX",
-                    LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | (l.IntegralHeight() ? 0 : LBS_NOINTEGRALHEIGHT)) {}
+                    LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP |
+                        (l.IntegralHeight() ? 0 : LBS_NOINTEGRALHEIGHT)) {}
   void OnCommand(WORD code) override {
     auto* l = static_cast<ListBox*>(control_);
     if (l == nullptr) return;
@@ -213,7 +232,8 @@ class ListChild : public NativeChild {
     if (a == Aspect::Items) {
       ::SendMessageA(Hwnd(), WM_SETREDRAW, FALSE, 0);
       ::SendMessageA(Hwnd(), LB_RESETCONTENT, 0, 0);
-      for (const std::string& item : l->Items()) ::SendMessageA(Hwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+      for (const std::string& item : l->Items())
+        ::SendMessageA(Hwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
       ::SendMessageA(Hwnd(), WM_SETREDRAW, TRUE, 0);
       a = Aspect::Selection;
     }
@@ -225,15 +245,20 @@ class ComboChild : public NativeChild {
  public:
   ComboChild(ComboBox& c, TwipsScale s, HWND parent)
       : NativeChild(c, s, parent, "COMBOBOX",
-                    WS_VSCROLL | WS_TABSTOP | (c.GetStyle() == ComboBox::Style::DropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL),
+                    WS_VSCROLL | WS_TABSTOP |
+                        (c.GetStyle() == ComboBox::Style::DropDownList ? CBS_DROPDOWNLIST
+                                                                       : CBS_DROPDOWN | CBS_AUTOHSCROLL),
                     200) {}
   void OnCommand(WORD code) override {
     auto* c = static_cast<ComboBox*>(control_);
     if (c == nullptr) return;
     syncing_ = true;
-    if (code == CBN_SELCHANGE) c->UserSelect(static_cast<std::int32_t>(::SendMessageA(Hwnd(), CB_GETCURSEL, 0, 0)));
-    else if (code == CBN_EDITCHANGE) c->UserType(WindowText());
-    else if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) c->UserFocus(code == CBN_SETFOCUS);
+    if (code == CBN_SELCHANGE)
+      c->UserSelect(static_cast<std::int32_t>(::SendMessageA(Hwnd(), CB_GETCURSEL, 0, 0)));
+    else if (code == CBN_EDITCHANGE)
+      c->UserType(WindowText());
+    else if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS)
+      c->UserFocus(code == CBN_SETFOCUS);
     syncing_ = false;
   }
 
@@ -243,11 +268,13 @@ class ComboChild : public NativeChild {
     auto* c = static_cast<ComboBox*>(control_);
     if (a == Aspect::Items) {
       ::SendMessageA(Hwnd(), CB_RESETCONTENT, 0, 0);
-      for (const std::string& item : c->Items()) ::SendMessageA(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+      for (const std::string& item : c->Items())
+        ::SendMessageA(Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
       a = Aspect::Selection;
     }
     if (a == Aspect::Selection) ::SendMessageA(Hwnd(), CB_SETCURSEL, static_cast<WPARAM>(c->ListIndex()), 0);
-    if ((a == Aspect::Text || a == Aspect::Selection) && c->ListIndex() < 0 && c->GetStyle() == ComboBox::Style::DropDownCombo)
+    if ((a == Aspect::Text || a == Aspect::Selection) && c->ListIndex() < 0 &&
+        c->GetStyle() == ComboBox::Style::DropDownCombo)
       ::SetWindowTextA(Hwnd(), c->Text().c_str());
   }
 };
@@ -322,7 +349,8 @@ class ContainerWindow : public WindowBase {
 
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
     switch (msg) {
-      case WM_ERASEBKGND: return 1;
+      case WM_ERASEBKGND:
+        return 1;
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = ::BeginPaint(Hwnd(), &ps);
@@ -346,14 +374,18 @@ class ContainerWindow : public WindowBase {
         if (ChildPeer* p = PeerOf(d->hwndItem); p && p->OnDrawItem(*d)) return TRUE;
         break;
       }
-      case WM_CTLCOLORSTATIC: case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
+      case WM_CTLCOLORSTATIC:
+      case WM_CTLCOLORBTN:
+      case WM_CTLCOLOREDIT:
+      case WM_CTLCOLORLISTBOX:
         if (ChildPeer* p = PeerOf(reinterpret_cast<HWND>(lParam))) {
           if (HBRUSH b = p->OnColour(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(b);
         }
         break;
       default:
         if (const int button = ButtonOf(msg)) {
-          Mouse(msg, button, wParam, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+          Mouse(msg, button, wParam,
+                {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
           return 0;
         }
         break;
@@ -370,8 +402,10 @@ class ContainerWindow : public WindowBase {
     if (IsDown(msg)) {
       ::SetCapture(Hwnd());
       pressed_ = hit;
-      if (hit) hit->UserMouseDown(button, shift);  // may start a window move or unload
-      else BackgroundMouse(msg, button);
+      if (hit)
+        hit->UserMouseDown(button, shift);  // may start a window move or unload
+      else
+        BackgroundMouse(msg, button);
       return;
     }
     if (IsUp(msg)) {
@@ -401,10 +435,11 @@ class ContainerWindow : public WindowBase {
 
 class PictureWindow : public ContainerWindow, public ChildPeer {
  public:
-  PictureWindow(PictureBox& box, TwipsScale s, HWND parent) : ContainerWindow(box, s), ChildPeer(box, s), box_(box) {
+  PictureWindow(PictureBox& box, TwipsScale s, HWND parent)
+      : ContainerWindow(box, s), ChildPeer(box, s), box_(box) {
     RegisterClassOnce(kPictureClass);
-    Create(kPictureClass, box.Border() ? WS_EX_CLIENTEDGE : 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, parent,
-           PixelRect(box.Place(), s));
+    Create(kPictureClass, box.Border() ? WS_EX_CLIENTEDGE : 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+           parent, PixelRect(box.Place(), s));
     CreateChildren(*this, box, s);
     SyncState();
   }
@@ -423,8 +458,10 @@ class PictureWindow : public ContainerWindow, public ChildPeer {
   }
   void BackgroundMouse(UINT msg, int button) override {
     if (control_ == nullptr) return;
-    if (IsDown(msg)) box_.UserMouseDown(button, ShiftState());
-    else if (IsUp(msg)) box_.UserMouseUp(button, ShiftState());
+    if (IsDown(msg))
+      box_.UserMouseDown(button, ShiftState());
+    else if (IsUp(msg))
+      box_.UserMouseUp(button, ShiftState());
   }
 
  private:
@@ -446,21 +483,34 @@ class CoolWindow : public WindowBase, public ChildPeer {
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (control_ == nullptr) return WindowBase::HandleMessage(msg, wParam, lParam);
     switch (msg) {
-      case WM_ERASEBKGND: return 1;
-      case WM_PAINT: Paint(); return 0;
-      case WM_GETDLGCODE: return DLGC_WANTCHARS;
-      case WM_CHAR: button_.UserKeyPress(static_cast<int>(wParam)); return 0;
-      case WM_SETFOCUS: button_.UserFocus(true); return 0;
-      case WM_KILLFOCUS: button_.UserFocus(false); return 0;
-      default: break;
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case WM_GETDLGCODE:
+        return DLGC_WANTCHARS;
+      case WM_CHAR:
+        button_.UserKeyPress(static_cast<int>(wParam));
+        return 0;
+      case WM_SETFOCUS:
+        button_.UserFocus(true);
+        return 0;
+      case WM_KILLFOCUS:
+        button_.UserFocus(false);
+        return 0;
+      default:
+        break;
     }
     if (const int b = ButtonOf(msg)) {
       CoolButton& model = button_;  // the handlers may unload the window and this object with it
       if (IsDown(msg) || IsDouble(msg)) {
         ::SetFocus(Hwnd());
         ::SetCapture(Hwnd());
-        if (IsDouble(msg)) model.UserDblClick();
-        else model.UserMouseDown(b, ShiftState());
+        if (IsDouble(msg))
+          model.UserDblClick();
+        else
+          model.UserMouseDown(b, ShiftState());
       } else {
         if (!AnyButtonHeld(wParam)) ::ReleaseCapture();
         model.UserMouseUp(b, ShiftState());
@@ -500,10 +550,13 @@ void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s) {
     std::unique_ptr<BoundPeer> peer;
     NativeChild* native = nullptr;
     switch (c->Kind()) {
-      case ControlKind::Label: case ControlKind::Image: case ControlKind::Shape:
+      case ControlKind::Label:
+      case ControlKind::Image:
+      case ControlKind::Shape:
         peer = std::make_unique<WindowlessPeer>(*c, parent);
         break;
-      case ControlKind::Timer: continue;
+      case ControlKind::Timer:
+        continue;
       case ControlKind::CommandButton: {
         auto p = std::make_unique<ButtonChild>(*c, s, parent, BS_PUSHBUTTON);
         native = p.get();
@@ -516,7 +569,8 @@ void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s) {
         peer = std::move(p);
         break;
       }
-      case ControlKind::ListBox: case ControlKind::FileListBox: {
+      case ControlKind::ListBox:
+      case ControlKind::FileListBox: {
         auto p = std::make_unique<ListChild>(static_cast<ListBox&>(*c), s, parent);
         native = p.get();
         peer = std::move(p);
@@ -556,8 +610,8 @@ class FormWindow : public ContainerWindow, public FormPeer {
     RECT r{s.ToPixelsX(form.Left()), s.ToPixelsY(form.Top()), 0, 0};
     r.right = r.left + s.ToPixelsX(form.Width());
     r.bottom = r.top + s.ToPixelsY(form.Height());
-    Create(kFormClass, WS_EX_TOOLWINDOW | (form.Topmost() ? WS_EX_TOPMOST : 0), WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN,
-           nullptr, r, form.Caption().c_str());
+    Create(kFormClass, WS_EX_TOOLWINDOW | (form.Topmost() ? WS_EX_TOPMOST : 0),
+           WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, nullptr, r, form.Caption().c_str());
     CreateChildren(*this, form, s);
   }
   ~FormWindow() override {
@@ -570,24 +624,32 @@ class FormWindow : public ContainerWindow, public FormPeer {
     switch (a) {
       case Aspect::Geometry: {
         const TwipsScale s = Scale();
-        ::SetWindowPos(Hwnd(), nullptr, s.ToPixelsX(form_.Left()), s.ToPixelsY(form_.Top()), s.ToPixelsX(form_.Width()),
-                       s.ToPixelsY(form_.Height()), SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(Hwnd(), nullptr, s.ToPixelsX(form_.Left()), s.ToPixelsY(form_.Top()),
+                       s.ToPixelsX(form_.Width()), s.ToPixelsY(form_.Height()),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
         break;
       }
       case Aspect::Visibility:
         ::EnableWindow(Hwnd(), form_.Enabled());
-        if (!form_.Visible()) ::ShowWindow(Hwnd(), SW_HIDE);
-        else if (form_.State() == WindowState::Minimized) ::ShowWindow(Hwnd(), SW_MINIMIZE);
-        else ::ShowWindow(Hwnd(), ::IsIconic(Hwnd()) ? SW_RESTORE : SW_SHOWNORMAL);
+        if (!form_.Visible())
+          ::ShowWindow(Hwnd(), SW_HIDE);
+        else if (form_.State() == WindowState::Minimized)
+          ::ShowWindow(Hwnd(), SW_MINIMIZE);
+        else
+          ::ShowWindow(Hwnd(), ::IsIconic(Hwnd()) ? SW_RESTORE : SW_SHOWNORMAL);
         if (form_.Visible()) ::UpdateWindow(Hwnd());
         break;
-      case Aspect::Text: ::SetWindowTextA(Hwnd(), form_.Caption().c_str()); break;
+      case Aspect::Text:
+        ::SetWindowTextA(Hwnd(), form_.Caption().c_str());
+        break;
       case Aspect::Look:
         ::SetWindowPos(Hwnd(), form_.Topmost() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::InvalidateRect(Hwnd(), nullptr, FALSE);
         break;
-      default: ::InvalidateRect(Hwnd(), nullptr, FALSE); break;
+      default:
+        ::InvalidateRect(Hwnd(), nullptr, FALSE);
+        break;
     }
   }
   std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(Hwnd()); }
@@ -600,9 +662,12 @@ class FormWindow : public ContainerWindow, public FormPeer {
     std::vector<MenuItem*> ids;
     MenuHandle handle(Build(menu, ids));
     const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON |
-                       (align == PopupAlign::Centre ? TPM_CENTERALIGN : align == PopupAlign::Right ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+                       (align == PopupAlign::Centre  ? TPM_CENTERALIGN
+                        : align == PopupAlign::Right ? TPM_RIGHTALIGN
+                                                     : TPM_LEFTALIGN);
     ::SetForegroundWindow(Hwnd());  // so the menu closes when the user clicks elsewhere
-    const auto chosen = static_cast<std::size_t>(::TrackPopupMenu(handle.Get(), flags, at.x, at.y, 0, Hwnd(), nullptr));
+    const auto chosen =
+        static_cast<std::size_t>(::TrackPopupMenu(handle.Get(), flags, at.x, at.y, 0, Hwnd(), nullptr));
     ::PostMessageA(Hwnd(), WM_NULL, 0, 0);
     if (chosen >= 1 && chosen <= ids.size()) ids[chosen - 1]->UserChoose();
   }
@@ -613,8 +678,10 @@ class FormWindow : public ContainerWindow, public FormPeer {
     if (form_.GetPicture()) canvas.DrawPicture(*form_.GetPicture(), 0, 0, client);
   }
   void BackgroundMouse(UINT msg, int button) override {
-    if (IsDown(msg) && form_.onMouseDown) form_.onMouseDown(button, ShiftState());
-    else if (IsUp(msg) && form_.onMouseUp) form_.onMouseUp(button, ShiftState());
+    if (IsDown(msg) && form_.onMouseDown)
+      form_.onMouseDown(button, ShiftState());
+    else if (IsUp(msg) && form_.onMouseUp)
+      form_.onMouseUp(button, ShiftState());
   }
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == WM_MOVE) {

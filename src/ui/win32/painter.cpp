@@ -14,16 +14,16 @@ GdiCache& Gdi() {
 }
 
 HFONT GdiCache::Font(const ui::Font& f, bool* missing) {
-  const std::string key = f.name + "|" + std::to_string(f.size) + (f.bold ? "b" : "") + (f.italic ? "i" : "") +
-                          (f.underline ? "u" : "");
+  const std::string key = f.name + "|" + std::to_string(f.size) + (f.bold ? "b" : "") +
+                          (f.italic ? "i" : "") + (f.underline ? "u" : "");
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
     HDC screen = ::GetDC(nullptr);
     const int height = -::MulDiv(static_cast<int>(f.size * 100), ::GetDeviceCaps(screen, LOGPIXELSY), 7200);
     const bool symbol = IsSymbolFont(f.name);
     CachedFont cached;
-    cached.font.Reset(::CreateFontA(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
-                                    symbol ? SYMBOL_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    cached.font.Reset(::CreateFontA(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline,
+                                    FALSE, symbol ? SYMBOL_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, f.name.c_str()));
     HGDIOBJ old = ::SelectObject(screen, cached.font.Get());
     char face[LF_FACESIZE] = {};
@@ -70,7 +70,8 @@ void Canvas::DrawPicture(const Picture& p, int x, int y, RECT clip) {
   if (bits_ == nullptr) return;
   ::GdiFlush();  // GDI's pending drawing lands before our own pixels
   const int left = std::max<int>({0, clip.left, x}), top = std::max<int>({0, clip.top, y});
-  const int right = std::min<int>({width_, clip.right, x + p.width}), bottom = std::min<int>({height_, clip.bottom, y + p.height});
+  const int right = std::min<int>({width_, clip.right, x + p.width}),
+            bottom = std::min<int>({height_, clip.bottom, y + p.height});
   for (int py = top; py < bottom; ++py)
     for (int px = left; px < right; ++px) {
       const Colour c = p.At(px - x, py - y);
@@ -90,13 +91,15 @@ void Canvas::Apply(const std::vector<DrawOp>& ops, POINT o) {
         break;
       }
       case DrawOp::Kind::FillRect:
-        Fill({o.x + op.points[0].x, o.y + op.points[0].y, o.x + op.points[1].x, o.y + op.points[1].y}, op.colour);
+        Fill({o.x + op.points[0].x, o.y + op.points[0].y, o.x + op.points[1].x, o.y + op.points[1].y},
+             op.colour);
         break;
       case DrawOp::Kind::Text: {
         HGDIOBJ old = ::SelectObject(dc_, Gdi().Font(op.font));
         ::SetTextColor(dc_, op.colour);
         ::SetTextAlign(dc_, op.centred ? TA_CENTER | TA_TOP : TA_LEFT | TA_TOP);
-        ::TextOutA(dc_, o.x + op.points[0].x, o.y + op.points[0].y, op.text.c_str(), static_cast<int>(op.text.size()));
+        ::TextOutA(dc_, o.x + op.points[0].x, o.y + op.points[0].y, op.text.c_str(),
+                   static_cast<int>(op.text.size()));
         ::SetTextAlign(dc_, TA_LEFT | TA_TOP);
         ::SelectObject(dc_, old);
         break;
@@ -104,7 +107,8 @@ void Canvas::Apply(const std::vector<DrawOp>& ops, POINT o) {
       case DrawOp::Kind::Polygon:
       case DrawOp::Kind::Glyph: {
         std::vector<std::vector<Point>> polys;
-        if (op.kind == DrawOp::Kind::Polygon) polys.push_back(op.points);
+        if (op.kind == DrawOp::Kind::Polygon)
+          polys.push_back(op.points);
         else
           polys = GlyphPolygons(op.glyph, {op.points[0].x, op.points[0].y, op.points[1].x - op.points[0].x,
                                            op.points[1].y - op.points[0].y});
@@ -125,13 +129,15 @@ void Canvas::Apply(const std::vector<DrawOp>& ops, POINT o) {
 
 void Canvas::Present(HDC target) { ::BitBlt(target, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY); }
 
-void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour colour, RECT box, UINT format) {
+void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour colour, RECT box,
+                 UINT format) {
   bool missing = false;
   HFONT hfont = Gdi().Font(font, &missing);
   const Glyph glyph = missing ? SymbolGlyph(font, text) : Glyph::None;
   if (glyph != Glyph::None) {
     // The glyph as tall as the font's em, centred in the box.
-    const int em = std::max<int>(6, ::MulDiv(static_cast<int>(font.size * 100), ::GetDeviceCaps(dc, LOGPIXELSY), 7200));
+    const int em =
+        std::max<int>(6, ::MulDiv(static_cast<int>(font.size * 100), ::GetDeviceCaps(dc, LOGPIXELSY), 7200));
     const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     std::vector<std::vector<Point>> polys = GlyphPolygons(glyph, {cx - em / 2, cy - em / 2, em, em});
     HGDIOBJ oldBrush = ::SelectObject(dc, Gdi().Brush(colour));
@@ -167,13 +173,17 @@ void PaintWindowless(Canvas& canvas, const Container& container, TwipsScale scal
     if (!c->Windowless() || !c->Visible()) continue;
     const RECT r = Offset(PixelRect(c->Place(), scale), origin);
     if (const auto* shape = dynamic_cast<const Shape*>(c)) {
-      HGDIOBJ oldBrush = ::SelectObject(dc, shape->Filled() ? Gdi().Brush(shape->FillColour()) : ::GetStockObject(NULL_BRUSH));
-      lirko::win32::GdiObject pen(shape->BorderVisible() ? ::CreatePen(PS_SOLID, 1, shape->BorderColour()) : nullptr);
+      HGDIOBJ oldBrush = ::SelectObject(
+          dc, shape->Filled() ? Gdi().Brush(shape->FillColour()) : ::GetStockObject(NULL_BRUSH));
+      lirko::win32::GdiObject pen(shape->BorderVisible() ? ::CreatePen(PS_SOLID, 1, shape->BorderColour())
+                                                         : nullptr);
       HGDIOBJ oldPen = ::SelectObject(dc, pen ? pen.Get() : ::GetStockObject(NULL_PEN));
       // Without a pen GDI leaves the last row and column out: widen by one.
       const int grow = pen ? 0 : 1;
-      if (shape->GetFigure() == Shape::Figure::Oval) ::Ellipse(dc, r.left, r.top, r.right + grow, r.bottom + grow);
-      else ::Rectangle(dc, r.left, r.top, r.right + grow, r.bottom + grow);
+      if (shape->GetFigure() == Shape::Figure::Oval)
+        ::Ellipse(dc, r.left, r.top, r.right + grow, r.bottom + grow);
+      else
+        ::Rectangle(dc, r.left, r.top, r.right + grow, r.bottom + grow);
       ::SelectObject(dc, oldPen);
       ::SelectObject(dc, oldBrush);
     } else if (const auto* image = dynamic_cast<const Image*>(c)) {

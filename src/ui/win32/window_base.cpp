@@ -19,9 +19,10 @@ void WindowBase::RegisterClassOnce(const char* className, UINT style) {
   ::RegisterClassA(&wc);
 }
 
-bool WindowBase::Create(const char* className, DWORD exStyle, DWORD style, HWND parent, RECT r, const char* text) {
-  ::CreateWindowExA(exStyle, className, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                    nullptr, ::GetModuleHandleA(nullptr), this);
+bool WindowBase::Create(const char* className, DWORD exStyle, DWORD style, HWND parent, RECT r,
+                        const char* text) {
+  ::CreateWindowExA(exStyle, className, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    parent, nullptr, ::GetModuleHandleA(nullptr), this);
   return hwnd_ != nullptr;
 }
 

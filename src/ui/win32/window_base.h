@@ -16,7 +16,8 @@ class WindowBase {
  protected:
   // Registers the class once per name; CS_DBLCLKS so double clicks arrive.
   static void RegisterClassOnce(const char* className, UINT style = CS_DBLCLKS);
-  bool Create(const char* className, DWORD exStyle, DWORD style, HWND parent, RECT place, const char* text = "");
+  bool Create(const char* className, DWORD exStyle, DWORD style, HWND parent, RECT place,
+              const char* text = "");
   void Destroy();
   virtual LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
