@@ -284,6 +284,29 @@ TEST_F(CoolButtonTest, FocusUnderlinesWhenAsked) {
   EXPECT_FALSE(b.CaptionElement().font.underline);
 }
 
+// Idle ticks must not repaint: eleven buttons poll five times a second.
+TEST_F(CoolButtonTest, SettledTicksAskForNoRepaint) {
+  struct Counter : ui::Peer {
+    int changes = 0;
+    void Changed(ui::Aspect) override { ++changes; }
+  } counter;
+  b.SetCaption("Play");
+  b.peer = &counter;
+  Outside();
+  Show();
+  Ticks(2);  // the rest look is drawn once more, then the button settles
+  counter.changes = 0;
+  Ticks(10);
+  EXPECT_EQ(counter.changes, 0);
+  Inside();
+  Ticks(1);
+  EXPECT_GT(counter.changes, 0);  // coming in does repaint
+  counter.changes = 0;
+  Ticks(10);
+  EXPECT_EQ(counter.changes, 0);
+  b.peer = nullptr;
+}
+
 TEST_F(CoolButtonTest, TimersStopWhenWindowUnloads) {
   Outside();
   Show();
