@@ -2,6 +2,7 @@
 // CoolButton's look read back from the screen and compared to its model.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -94,6 +95,7 @@ class GalleryWindow : public ui::Form {
     pctThanks.SetBackColour(0x606060);
     pctThanks.SetForeColour(ui::kWhite);
     pctThanks.SetCentreText(true);
+    pctThanks.SetToolTip("You can't drag this.");
     tmrThanks.onTimer = [this] {
       pctThanks.Cls();
       pctThanks.WriteText(pctThanks.ScaleWidth() / 2, 10, "Thanks to:");
@@ -312,6 +314,38 @@ TEST_F(GalleryTest, HeaderDragMovesTheWindow) {
   EXPECT_TRUE(moved);
   // The model heard of the move.
   EXPECT_EQ(form.Left(), form.Scale().ToTwipsX(before.left + 60));
+  form.Unload();
+}
+
+BOOL CALLBACK FindTips(HWND hwnd, LPARAM param) {
+  auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(param);
+  char cls[64] = {};
+  ::GetClassNameA(hwnd, cls, sizeof cls);
+  if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && ::GetWindow(hwnd, GW_OWNER) == found->first) {
+    found->second = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST_F(GalleryTest, ToolTipsFollowTheControls) {
+  form.Show();
+  Run(100);
+  std::pair<HWND, HWND> found{reinterpret_cast<HWND>(form.Handle()), nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindTips, reinterpret_cast<LPARAM>(&found));
+  ASSERT_NE(found.second, nullptr);
+  HWND tips = found.second;
+  EXPECT_EQ(::SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
+  char text[80] = {};
+  TOOLINFOA info{};
+  info.cbSize = TTTOOLINFOA_V1_SIZE;
+  info.lpszText = text;
+  ASSERT_TRUE(::SendMessageA(tips, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_STREQ(text, "You can't drag this.");
+  form.slcbPlay.SetToolTip("Play");
+  EXPECT_EQ(::SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 2);
+  form.pctThanks.SetToolTip("");
+  EXPECT_EQ(::SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
   form.Unload();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/win32/binding.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -74,8 +76,26 @@ class ChildPeer : public BoundPeer {
     ::SetBkColor(dc, control_->BackColour());
     return Gdi().Brush(control_->BackColour());
   }
+  // The form's tip window shows this control's ToolTip over its window.
+  void AttachTips(HWND tips) {
+    tips_ = tips;
+    SyncTip();
+  }
 
  protected:
+  void SyncTip() {
+    if (tips_ == nullptr || control_ == nullptr) return;
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = ::GetParent(Hwnd());
+    info.uId = reinterpret_cast<UINT_PTR>(Hwnd());
+    ::SendMessageA(tips_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+    if (control_->ToolTip().empty()) return;
+    std::string text = control_->ToolTip();
+    info.lpszText = text.data();
+    ::SendMessageA(tips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+  }
   void SyncPlace(int extraHeight = 0) {
     RECT r = PixelRect(control_->Place(), scale_);
     RECT now{};
@@ -93,6 +113,7 @@ class ChildPeer : public BoundPeer {
     if (control_ == nullptr) return;
     if (a == Aspect::Geometry) SyncPlace();
     if (a == Aspect::Visibility) SyncState();
+    if (a == Aspect::Look) SyncTip();
     ::InvalidateRect(Hwnd(), nullptr, FALSE);
   }
   void SyncFont() {
@@ -100,6 +121,7 @@ class ChildPeer : public BoundPeer {
   }
 
   TwipsScale scale_;
+  HWND tips_ = nullptr;
 };
 
 ChildPeer* PeerOf(HWND child) {
@@ -139,6 +161,7 @@ class NativeChild : public ChildPeer {
     if (a == Aspect::Visibility) SyncState();
     if (a == Aspect::Look) {
       SyncFont();
+      SyncTip();
       ::InvalidateRect(Hwnd(), nullptr, TRUE);
     }
   }
@@ -312,7 +335,7 @@ class EditChild : public NativeChild {
 };
 
 class ContainerWindow;
-void CreateChildren(ContainerWindow& host, Container& container, TwipsScale scale);
+void CreateChildren(ContainerWindow& host, Container& container, TwipsScale scale, HWND tips);
 
 // Labels, images and shapes: the container repaints them.
 class WindowlessPeer : public BoundPeer {
@@ -435,12 +458,12 @@ class ContainerWindow : public WindowBase {
 
 class PictureWindow : public ContainerWindow, public ChildPeer {
  public:
-  PictureWindow(PictureBox& box, TwipsScale s, HWND parent)
+  PictureWindow(PictureBox& box, TwipsScale s, HWND parent, HWND tips)
       : ContainerWindow(box, s), ChildPeer(box, s), box_(box) {
     RegisterClassOnce(kPictureClass);
     Create(kPictureClass, box.Border() ? WS_EX_CLIENTEDGE : 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
            parent, PixelRect(box.Place(), s));
-    CreateChildren(*this, box, s);
+    CreateChildren(*this, box, s, tips);
     SyncState();
   }
   ~PictureWindow() override {
@@ -544,11 +567,12 @@ class CoolWindow : public WindowBase, public ChildPeer {
   CoolButton& button_;
 };
 
-void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s) {
+void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s, HWND tips) {
   HWND parent = host.Hwnd();
   for (Control* c : container.Controls()) {
     std::unique_ptr<BoundPeer> peer;
     NativeChild* native = nullptr;
+    ChildPeer* windowed = nullptr;
     switch (c->Kind()) {
       case ControlKind::Label:
       case ControlKind::Image:
@@ -588,14 +612,24 @@ void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s) {
         peer = std::move(p);
         break;
       }
-      case ControlKind::PictureBox:
-        peer = std::make_unique<PictureWindow>(static_cast<PictureBox&>(*c), s, parent);
+      case ControlKind::PictureBox: {
+        auto p = std::make_unique<PictureWindow>(static_cast<PictureBox&>(*c), s, parent, tips);
+        windowed = p.get();
+        peer = std::move(p);
         break;
-      case ControlKind::CoolButton:
-        peer = std::make_unique<CoolWindow>(static_cast<CoolButton&>(*c), s, parent);
+      }
+      case ControlKind::CoolButton: {
+        auto p = std::make_unique<CoolWindow>(static_cast<CoolButton&>(*c), s, parent);
+        windowed = p.get();
+        peer = std::move(p);
         break;
+      }
     }
-    if (native) native->SyncAll();
+    if (native) {
+      native->SyncAll();
+      windowed = native;
+    }
+    if (windowed) windowed->AttachTips(tips);
     host.Adopt(*c, std::move(peer));
   }
 }
@@ -612,7 +646,11 @@ class FormWindow : public ContainerWindow, public FormPeer {
     r.bottom = r.top + s.ToPixelsY(form.Height());
     Create(kFormClass, WS_EX_TOOLWINDOW | (form.Topmost() ? WS_EX_TOPMOST : 0),
            WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, nullptr, r, form.Caption().c_str());
-    CreateChildren(*this, form, s);
+    // Owned by the form, so it goes with it.
+    tips_ =
+        ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
+                          0, 0, 0, Hwnd(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    CreateChildren(*this, form, s, tips_);
   }
   ~FormWindow() override {
     ReleasePeers();
@@ -720,11 +758,14 @@ class FormWindow : public ContainerWindow, public FormPeer {
 
   Form& form_;
   bool quitWhenLast_;
+  HWND tips_ = nullptr;
 };
 
 }  // namespace
 
 Win32Binding::Win32Binding(Toolkit& toolkit) : toolkit_(toolkit) {
+  INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&init);
   toolkit_.binding = this;
   toolkit_.measureText = [](const Font& font, const std::string& text, std::int32_t widthTwips) {
     HDC dc = ::GetDC(nullptr);
