@@ -200,13 +200,13 @@ std::vector<FolderEntry> FakeFileSystem::ListFolder(const std::string& folder) {
   if (folders_.count(key) == 0) throw Error(kErrPathNotFound, "Path not found");
   std::vector<FolderEntry> out;
   for (const auto& [path, entry] : files_) {
-    if (Parent(path) == key) out.push_back({LastPart(entry.storedPath), *Lookup(path)});
+    if (Parent(path) == key) out.push_back({LastPart(entry.storedPath), *FakeFileSystem::Lookup(path)});
   }
   for (const auto& sub : folders_) {
-    if (sub != key && Parent(sub) == key) out.push_back({folderNames_[sub], *Lookup(sub)});
+    if (sub != key && Parent(sub) == key) out.push_back({folderNames_[sub], *FakeFileSystem::Lookup(sub)});
   }
   for (const auto& [path, toFolder] : links_) {
-    if (Parent(path) == key) out.push_back({folderNames_[path], *Lookup(path)});
+    if (Parent(path) == key) out.push_back({folderNames_[path], *FakeFileSystem::Lookup(path)});
   }
   return out;
 }

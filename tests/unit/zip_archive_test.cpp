@@ -288,6 +288,15 @@ TEST_F(ZipTest, HostileMembersGiveTheirCodesAndWriteNothingOutside) {
   }
 }
 
+TEST_F(ZipTest, InflatingStopsAtTheDeclaredSize) {
+  ZipBuilder b;
+  b.Add({.name = "bomb.spc", .data = std::string(64u << 20, 'z'), .uncompressedSize = 100000});
+  AddArchive("C:\\A.ZIP", b.Build());
+  files.spaceLeft = 200000;  // a bomb unpacked past its declared size would fill this
+  EXPECT_EQ(Extract("C:\\A.ZIP", false), kDamaged);
+  EXPECT_FALSE(files.Exists("C:\\OUT\\bomb.spc"));
+}
+
 TEST_F(ZipTest, DamagedArchivesAreRefusedWhole) {
   ZipBuilder good;
   good.Add({.name = "a.spc", .data = Random(5000, 1)}).Add({.name = "b.spc", .data = "bee"});
