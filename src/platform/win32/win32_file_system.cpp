@@ -142,8 +142,19 @@ void Win32FileSystem::MakeFolder(const std::string& path) {
   ThrowFileError(code);
 }
 
+// Wine shows Unix symbolic links as reparse points, but deleting one through
+// any Windows call deletes what it points to.
+bool RunningOnWine() {
+  static const bool wine = ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
 void Win32FileSystem::RemoveFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      RunningOnWine()) {
+    throw Error(kErrPathFileAccess, "Path/File access error (a link that cannot be removed safely here)");
+  }
   // A folder link (symbolic or junction) goes with RemoveDirectory, which
   // takes the link away and leaves its target alone.
   const bool folderLink = attributes != INVALID_FILE_ATTRIBUTES &&
