@@ -72,6 +72,11 @@ bool ApplyZip64Extra(const char* extra, std::size_t length, ZipEntry& e, bool si
 
 }  // namespace
 
+void ZipReader::InflaterDeleter::operator()(z_stream_s* z) const {
+  inflateEnd(z);
+  delete z;
+}
+
 bool ZipEntry::IsFolder() const {
   if (!name.empty() && (name.back() == '/' || name.back() == '\\')) return true;
   return false;
@@ -229,7 +234,8 @@ int ZipReader::Extract(const ZipEntry& entry, const Sink& sink) {
 int ZipReader::CopyStored(const ZipEntry& entry, std::uint64_t dataStart, const Sink& sink) {
   using namespace unzip_code;
   if (entry.compressedSize != entry.uncompressedSize) return kDamaged;
-  std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, entry.compressedSize)), '\0');
+  std::string& buffer = inBuffer_;
+  buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, entry.compressedSize)));
   uLong crc = crc32(0L, Z_NULL, 0);
   std::uint64_t left = entry.compressedSize;
   std::uint64_t pos = dataStart;
@@ -246,15 +252,25 @@ int ZipReader::CopyStored(const ZipEntry& entry, std::uint64_t dataStart, const 
 
 int ZipReader::Inflate(const ZipEntry& entry, std::uint64_t dataStart, const Sink& sink) {
   using namespace unzip_code;
-  z_stream z{};
-  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return kDamaged;
-  struct Ender {
-    z_stream* z;
-    ~Ender() { inflateEnd(z); }
-  } ender{&z};
+  // One stream for all members: a fresh one per member costs more than
+  // unpacking a small song.
+  if (!inflater_) {
+    inflater_.reset(new z_stream{});
+    if (inflateInit2(inflater_.get(), -MAX_WBITS) != Z_OK) {
+      inflater_.reset();
+      return kDamaged;
+    }
+  } else if (inflateReset(inflater_.get()) != Z_OK) {
+    return kDamaged;
+  }
+  z_stream& z = *inflater_;
+  z.next_in = nullptr;
+  z.avail_in = 0;
 
-  std::string in(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, std::max<std::uint64_t>(entry.compressedSize, 1))), '\0');
-  std::string out(kChunk, '\0');
+  std::string& in = inBuffer_;
+  in.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, std::max<std::uint64_t>(entry.compressedSize, 1))));
+  std::string& out = outBuffer_;
+  out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk - 1, entry.uncompressedSize) + 1));
   uLong crc = crc32(0L, Z_NULL, 0);
   std::uint64_t inLeft = entry.compressedSize;
   std::uint64_t inPos = dataStart;

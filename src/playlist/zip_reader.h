@@ -5,8 +5,11 @@
 // size and offset is checked against the file before it is used.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct z_stream_s;
 
 namespace lirko {
 
@@ -79,6 +82,12 @@ class ZipReader {
   std::uint64_t shift_ = 0;  // bytes in front of the archive (self-extractors)
   std::uint64_t cdStart_ = 0;
   std::vector<ZipEntry> entries_;
+  struct InflaterDeleter {
+    void operator()(z_stream_s* z) const;
+  };
+  std::unique_ptr<z_stream_s, InflaterDeleter> inflater_;
+  std::string inBuffer_;
+  std::string outBuffer_;
 };
 
 }  // namespace lirko
