@@ -15,18 +15,12 @@ namespace lirko {
 namespace {
 
 using testing::FakeDialogs;
+using testing::ReadHostFile;
 using testing::FakeFileSystem;
 using testing::ZipBuilder;
 using testing::ZipMember;
 using ::testing::ElementsAre;
 using namespace unzip_code;
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

@@ -4,7 +4,9 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,14 @@ struct ZipMember {
   std::optional<std::uint64_t> compressedSize = std::nullopt;
   std::optional<std::uint64_t> offset = std::nullopt;
 };
+
+// A file of the machine running the tests (fixtures made at build time).
+inline std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 inline std::string RawDeflate(const std::string& data) {
   z_stream z{};

@@ -15,20 +15,15 @@
 #include "platform/win32/win32_profile.h"
 #include "playlist/temp_folder.h"
 #include "playlist/zip_list.h"
+#include "unit/zip_builder.h"
 
 namespace lirko {
 namespace {
 
 using testing::FakeDialogs;
+using testing::ReadHostFile;
 using ::testing::ElementsAre;
 using namespace unzip_code;
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteFile(const std::string& path, const std::string& data) {
   std::ofstream(path, std::ios::binary) << data;
