@@ -3,12 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "core/error.h"
 #include "core/helpers.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_file_system.h"
+#include "fakes/fake_profile.h"
 #include "platform/profile.h"
 #include "playlist/zip_files.h"
 #include "unit/zip_builder.h"
@@ -21,29 +20,15 @@ using testing::FakeFileSystem;
 using testing::ZipBuilder;
 using ::testing::ElementsAre;
 
-// Sections and keys by name without case, and every write in order.
-class MapProfiles : public ProfileFiles {
+// Reads that fail as a locked settings file would.
+class ProfilesThatMayFail : public testing::FakeProfileFiles {
  public:
-  std::map<std::string, std::string> values;  // "SECTION|KEY" -> value
-  std::vector<std::string> writes;             // "section|key"
   bool failReads = false;
-
-  std::string Read(const std::string&, const std::string& section, const std::string& key,
+  std::string Read(const std::string& file, const std::string& section, const std::string& key,
                    std::size_t bufferSize) override {
     if (failReads) throw Error(kErrPermissionDenied, "Permission denied");
-    const auto it = values.find(ToUpper(section + "|" + key));
-    return it == values.end() ? std::string() : it->second.substr(0, bufferSize - 1);
+    return FakeProfileFiles::Read(file, section, key, bufferSize);
   }
-  std::uint32_t Write(const std::string&, const std::string& section, const std::string& key,
-                      const std::string& value) override {
-    values[ToUpper(section + "|" + key)] = value;
-    writes.push_back(section + "|" + key);
-    return 0;
-  }
-  void Set(const std::string& section, const std::string& key, const std::string& value) {
-    values[ToUpper(section + "|" + key)] = value;
-  }
-  std::string Get(const std::string& section, const std::string& key) { return Read("", section, key, 2560); }
 };
 
 class StartupChecksTest : public ::testing::Test {
@@ -64,7 +49,7 @@ class StartupChecksTest : public ::testing::Test {
 
   FakeFileSystem files;
   FakeDialogs dialogs;
-  MapProfiles profiles;
+  ProfilesThatMayFail profiles;
   Services services;
   ZipLists lists;
   std::string pifZip;
@@ -112,6 +97,7 @@ TEST_F(StartupChecksTest, AMissingPifFolderIsMadeAndAMissingArchiveIsTold) {
 
 TEST_F(StartupChecksTest, PluginEntryIsFoundByNameOrTakesTheFirstFreeNumber) {
   const std::string exe = "C:\\Program Files\\Lirko\\lirko.exe";
+  const std::string ini = services.Filename;
   const struct {
     const char* what;
     std::vector<std::array<const char*, 3>> before;
@@ -128,19 +114,18 @@ TEST_F(StartupChecksTest, PluginEntryIsFoundByNameOrTakesTheFirstFreeNumber) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    profiles.values.clear();
-    profiles.writes.clear();
-    for (const auto& [section, key, value] : c.before) profiles.Set(section, key, value);
+    profiles = ProfilesThatMayFail();
+    for (const auto& [section, key, value] : c.before) profiles.Set(ini, section, key, value);
     Run();
     const std::string s = "Plugin" + std::to_string(c.section);
-    EXPECT_THAT(profiles.writes, ElementsAre(s + "|Enabled", s + "|EXEPath", s + "|ParameterType", s + "|Name"));
-    EXPECT_EQ(profiles.Get(s, "Enabled"), "Enabled");
-    EXPECT_EQ(profiles.Get(s, "EXEPath"), exe);
-    EXPECT_EQ(profiles.Get(s, "ParameterType"), "0");
-    EXPECT_EQ(profiles.Get(s, "Name"), "Lirko");
+    std::vector<std::string> written;
+    for (const auto& w : profiles.writes) written.push_back(w.section + "|" + w.key + "=" + w.value);
+    EXPECT_THAT(written, ElementsAre(s + "|Enabled=Enabled", s + "|EXEPath=" + exe, s + "|ParameterType=0",
+                                     s + "|Name=Lirko"));
     profiles.writes.clear();
     Run();  // the next start finds it again
-    EXPECT_EQ(profiles.writes.front(), s + "|Enabled");
+    ASSERT_FALSE(profiles.writes.empty());
+    EXPECT_EQ(profiles.writes.front().section, s);
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }
