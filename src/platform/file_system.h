@@ -1,11 +1,49 @@
 #pragma once
 // Files and folders as the program relies on them. Paths are Windows paths
 // (backslashes, drive letters) in the ANSI code page, as the settings speak.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lirko {
+
+// What a lookup or a folder listing tells about one path.
+struct PathInfo {
+  bool folder = false;
+  bool hidden = false;
+  bool system = false;
+  bool readOnly = false;
+  // A symbolic link or junction; `folder` then says what kind of link it is.
+  bool link = false;
+  std::uint64_t size = 0;
+};
+
+struct FolderEntry {
+  std::string name;  // the last component only
+  PathInfo info;
+};
+
+// An open file read at any offset, so an archive's directory can be read
+// without reading its members.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Returns the bytes read, fewer only at the end of the file. Throws
+  // lirko::Error on an I/O failure.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t count) = 0;
+};
+
+// A file being written from the start; throws lirko::Error on failure.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  virtual void Write(const char* data, std::size_t count) = 0;
+  // Flushes and closes; further writes are errors. The destructor closes too.
+  virtual void Close() = 0;
+};
 
 class FileSystem {
  public:
@@ -35,6 +73,25 @@ class FileSystem {
   // missing file, 70 for a refused access, 76 for a missing folder).
   virtual std::string ReadWholeFile(const std::string& path) = 0;
   virtual void WriteWholeFile(const std::string& path, const std::string& data) = 0;
+
+  // Folders, links and streamed files. Every path of any kind is seen
+  // (hidden and system ones too); nullopt when nothing is there. Failures
+  // throw lirko::Error as above (75 for a folder that cannot be removed).
+  // An adapter that does not offer one of these throws Error 57.
+  virtual std::optional<PathInfo> Lookup(const std::string& path);
+  // Every entry but "." and "..".
+  virtual std::vector<FolderEntry> ListFolder(const std::string& folder);
+  // One level; an existing folder is no failure.
+  virtual void MakeFolder(const std::string& path);
+  // Deletes a file, or a link of either kind itself (never its target).
+  virtual void RemoveFile(const std::string& path);
+  // Removes an empty folder.
+  virtual void RemoveFolder(const std::string& path);
+  virtual std::string CurrentFolder();
+  virtual void ChangeFolder(const std::string& path);
+  virtual std::unique_ptr<ReadableFile> OpenForReading(const std::string& path);
+  // Creates the file or empties an existing one.
+  virtual std::unique_ptr<WritableFile> CreateForWriting(const std::string& path);
 };
 
 }  // namespace lirko

@@ -1,6 +1,7 @@
 #pragma once
 // An in-memory Windows-like file system: paths compare without case, the
 // last component may hold wildcards, files can be hidden, system or locked.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +36,18 @@ class FakeFileSystem : public FileSystem {
   void SetShortPath(const std::string& path, const std::string& shortPath);
   int writes = 0;
 
+  // A symbolic link or junction at path; it points nowhere the fake follows.
+  void AddLink(const std::string& path, bool toFolder);
+  bool FolderExists(const std::string& path) const;
+  bool LinkExists(const std::string& path) const;
+  // Every file, folder and link path below folder (keys, upper case).
+  std::set<std::string> PathsBelow(const std::string& folder) const;
+  std::string currentFolder = "C:\\";
+  // Bytes handed out by streamed reads, to see what a reader touched.
+  std::uint64_t bytesRead = 0;
+  // When set, streamed writes fail as on a full disk once it is used up.
+  std::optional<std::uint64_t> spaceLeft;
+
   bool OrdinaryFileMatches(const std::string& pattern) override;
   std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override;
   std::optional<std::string> ShortPath(const std::string& path) override;
@@ -43,6 +56,15 @@ class FakeFileSystem : public FileSystem {
   std::string TempDirectory() override { return tempDir; }
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& data) override;
+  std::optional<PathInfo> Lookup(const std::string& path) override;
+  std::vector<FolderEntry> ListFolder(const std::string& folder) override;
+  void MakeFolder(const std::string& path) override;
+  void RemoveFile(const std::string& path) override;
+  void RemoveFolder(const std::string& path) override;
+  std::string CurrentFolder() override { return currentFolder; }
+  void ChangeFolder(const std::string& path) override;
+  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<WritableFile> CreateForWriting(const std::string& path) override;
 
   static std::string Key(const std::string& path);
   static std::string Parent(const std::string& path);
@@ -50,6 +72,8 @@ class FakeFileSystem : public FileSystem {
  private:
   std::map<std::string, Entry> files_;
   std::set<std::string> folders_;
+  std::map<std::string, std::string> folderNames_;  // key -> spelling as created
+  std::map<std::string, bool> links_;               // key -> points to a folder
   std::map<std::string, std::string> shortPaths_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/error.h"
@@ -49,7 +51,178 @@ class TempFile {
   std::string name_;
 };
 
+PathInfo InfoFrom(DWORD attributes, DWORD sizeHigh, DWORD sizeLow) {
+  PathInfo info;
+  info.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+  info.system = (attributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+  info.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  info.size = (static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow;
+  return info;
+}
+
+class Win32Readable : public ReadableFile {
+ public:
+  explicit Win32Readable(FileHandle file) : file_(std::move(file)) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file_.Get(), &size)) ThrowFileError(::GetLastError());
+    size_ = static_cast<std::uint64_t>(size.QuadPart);
+  }
+  std::uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t count) override {
+    std::size_t done = 0;
+    while (done < count) {
+      OVERLAPPED at{};
+      const std::uint64_t pos = offset + done;
+      at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 20));
+      DWORD got = 0;
+      if (!::ReadFile(file_.Get(), buffer + done, want, &got, &at)) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_HANDLE_EOF) break;
+        ThrowFileError(code);
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  FileHandle file_;
+  std::uint64_t size_ = 0;
+};
+
+class Win32Writable : public WritableFile {
+ public:
+  explicit Win32Writable(FileHandle file) : file_(std::move(file)) {}
+  void Write(const char* data, std::size_t count) override {
+    if (!file_) throw Error(kErrDeviceIo, "Device I/O error (file closed)");
+    std::size_t done = 0;
+    while (done < count) {
+      DWORD wrote = 0;
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 20));
+      if (!::WriteFile(file_.Get(), data + done, want, &wrote, nullptr)) ThrowFileError(::GetLastError());
+      done += wrote;
+    }
+  }
+  void Close() override {
+    if (!file_) return;
+    const HANDLE h = file_.Release();
+    if (!::CloseHandle(h)) ThrowFileError(::GetLastError());
+  }
+
+ private:
+  FileHandle file_;
+};
+
 }  // namespace
+
+std::optional<PathInfo> Win32FileSystem::Lookup(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    return InfoFrom(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow);
+  }
+  // Some files in use refuse their attributes but still show in a listing.
+  if (path.find_first_of("*?") != std::string::npos) return std::nullopt;
+  WIN32_FIND_DATAA found;
+  FindHandle find(::FindFirstFileA(path.c_str(), &found));
+  if (!find) return std::nullopt;
+  return InfoFrom(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow);
+}
+
+std::vector<FolderEntry> Win32FileSystem::ListFolder(const std::string& folder) {
+  std::string pattern = folder;
+  if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
+  pattern += '*';
+  std::vector<FolderEntry> out;
+  WIN32_FIND_DATAA data;
+  FindHandle find(::FindFirstFileA(pattern.c_str(), &data));
+  if (!find) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return out;
+    ThrowFileError(code);
+  }
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    out.push_back({name, InfoFrom(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow)});
+  } while (::FindNextFileA(find.Get(), &data));
+  return out;
+}
+
+void Win32FileSystem::MakeFolder(const std::string& path) {
+  if (::CreateDirectoryA(path.c_str(), nullptr)) return;
+  const DWORD code = ::GetLastError();
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (code == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return;
+  }
+  if (code == ERROR_ALREADY_EXISTS) throw Error(kErrPathFileAccess, "Path/File access error");
+  ThrowFileError(code);
+}
+
+// Wine shows Unix symbolic links as reparse points, but deleting one through
+// any Windows call deletes what it points to.
+bool RunningOnWine() {
+  static const bool wine = ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+void Win32FileSystem::RemoveFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+      RunningOnWine()) {
+    throw Error(kErrPathFileAccess, "Path/File access error (a link that cannot be removed safely here)");
+  }
+  // A folder link (symbolic or junction) goes with RemoveDirectory, which
+  // takes the link away and leaves its target alone.
+  const bool folderLink = attributes != INVALID_FILE_ATTRIBUTES &&
+                          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                          (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const BOOL ok = folderLink ? ::RemoveDirectoryA(path.c_str()) : ::DeleteFileA(path.c_str());
+  if (!ok) ThrowFileError(::GetLastError());
+}
+
+void Win32FileSystem::RemoveFolder(const std::string& path) {
+  if (::RemoveDirectoryA(path.c_str())) return;
+  const DWORD code = ::GetLastError();
+  if (code == ERROR_DIR_NOT_EMPTY || code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED ||
+      code == ERROR_DIRECTORY) {
+    throw Error(kErrPathFileAccess, "Path/File access error");
+  }
+  ThrowFileError(code);
+}
+
+std::string Win32FileSystem::CurrentFolder() {
+  const DWORD n = ::GetCurrentDirectoryA(0, nullptr);
+  if (n == 0) return {};
+  std::string out(n, '\0');
+  const DWORD got = ::GetCurrentDirectoryA(n, out.data());
+  out.resize(got < n ? got : 0);
+  return out;
+}
+
+void Win32FileSystem::ChangeFolder(const std::string& path) {
+  if (!::SetCurrentDirectoryA(path.c_str())) ThrowFileError(::GetLastError());
+}
+
+std::unique_ptr<ReadableFile> Win32FileSystem::OpenForReading(const std::string& path) {
+  FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) ThrowFileError(::GetLastError());
+  return std::make_unique<Win32Readable>(std::move(file));
+}
+
+std::unique_ptr<WritableFile> Win32FileSystem::CreateForWriting(const std::string& path) {
+  FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+  if (!file) ThrowFileError(::GetLastError());
+  return std::make_unique<Win32Writable>(std::move(file));
+}
 
 bool Win32FileSystem::OrdinaryFileMatches(const std::string& pattern) {
   WIN32_FIND_DATAA data;

@@ -13,6 +13,15 @@ class Win32FileSystem : public FileSystem {
   std::string TempDirectory() override;
   std::string ReadWholeFile(const std::string& path) override;
   void WriteWholeFile(const std::string& path, const std::string& data) override;
+  std::optional<PathInfo> Lookup(const std::string& path) override;
+  std::vector<FolderEntry> ListFolder(const std::string& folder) override;
+  void MakeFolder(const std::string& path) override;
+  void RemoveFile(const std::string& path) override;
+  void RemoveFolder(const std::string& path) override;
+  std::string CurrentFolder() override;
+  void ChangeFolder(const std::string& path) override;
+  std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<WritableFile> CreateForWriting(const std::string& path) override;
 };
 
 }  // namespace lirko::win32
