@@ -18,6 +18,24 @@ wine_env_start "$prefix"
 trap wine_env_stop EXIT
 
 bin="$root/build/win32/bin"
+# A first start gets the stand-in players and a sample song, so there is
+# something to hear about; a settings file of the user's own is left alone.
+winpath() { echo "Z:$1" | tr '/' '\\'; }
+samples="$root/build/samples"
+mkdir -p "$samples"
+[ -e "$samples/Sample Song.spc" ] ||
+  wine "$bin/make_spc.exe" --title "Lirko Sample" --game "Lirko" --seconds 90 "$(winpath "$samples/Sample Song.spc")"
+settings="$WINEPREFIX/drive_c/windows/PemberfoldPlugins.ini"
+if [ ! -e "$settings" ]; then
+  printf '[VAROzoriv]\r\nPlayerNumber=2\r\nPlayer0=%s\r\nPlayer1=%s\r\nPlayer2=%s\r\nPlayer3=%s\r\n' \
+    "$(winpath "$bin/spcplay.exe")" "$(winpath "$bin/openspc.exe")" \
+    "$(winpath "$bin/winspc.exe")" "$(winpath "$bin/zdspc.exe")" >"$settings"
+  echo "settings: the stand-in players of players/ are set up as players 0 to 3, WinSpc chosen"
+fi
+if [ $# -eq 0 ]; then
+  set -- "$(winpath "$samples/Sample Song.spc")"
+  echo "no song given: playing $1"
+fi
 
 echo "starting Lirko (prefix $WINEPREFIX, display $DISPLAY)"
 wine "$bin/lirko.exe" "$@" &
@@ -26,6 +44,8 @@ if [ "$headless" -eq 1 ]; then
   sleep 8
   shot="$root/build/lirko-screenshot.png"
   import -display "$DISPLAY" -window root "$shot" && echo "screenshot saved to $shot"
-  echo "Lirko runs on the private display $DISPLAY; press Ctrl+C to end it."
 fi
 wait "$app" || true
+# A song given at start plays on in its player after Lirko itself has ended.
+echo "running on display $DISPLAY until the last window closes; Ctrl+C ends it all"
+wineserver -w
