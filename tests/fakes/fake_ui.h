@@ -3,6 +3,7 @@
 // bundle of services for headless windows.
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/services.h"
@@ -67,6 +68,24 @@ class FakeWindowHooks : public WindowHooks {
                              std::intptr_t) override;
   std::intptr_t Deliver(std::uintptr_t window, std::uint32_t msg, std::uintptr_t wParam = 0,
                         std::intptr_t lParam = 0);
+};
+
+// A binding whose windows only record what the form asks of them; its
+// modal loop returns at once.
+class RecordingBinding : public ui::Binding {
+ public:
+  struct Window : ui::FormPeer {
+    RecordingBinding* owner;
+    explicit Window(RecordingBinding* o) : owner(o) {}
+    void Changed(ui::Aspect) override {}
+    std::uintptr_t Handle() const override { return 0x1234; }
+    void StartSystemMove() override { ++owner->moves; }
+    void BringToFront() override {}
+    void PopupMenu(ui::Menu&, ui::Point, ui::PopupAlign) override {}
+  };
+  std::unique_ptr<ui::FormPeer> CreateWindowFor(ui::Form&) override { return std::make_unique<Window>(this); }
+  void RunModal(ui::Form&) override {}
+  int moves = 0;
 };
 
 // Services wired to fakes, for windows run without a binding.

@@ -11,23 +11,7 @@ namespace lirko {
 namespace {
 
 using testing::FakeUi;
-
-// A binding whose windows only record what the form asks of them.
-class RecordingBinding : public ui::Binding {
- public:
-  struct Window : ui::FormPeer {
-    RecordingBinding* owner;
-    explicit Window(RecordingBinding* o) : owner(o) {}
-    void Changed(ui::Aspect) override {}
-    std::uintptr_t Handle() const override { return 0x1234; }
-    void StartSystemMove() override { ++owner->moves; }
-    void BringToFront() override {}
-    void PopupMenu(ui::Menu&, ui::Point, ui::PopupAlign) override {}
-  };
-  std::unique_ptr<ui::FormPeer> CreateWindowFor(ui::Form&) override { return std::make_unique<Window>(this); }
-  void RunModal(ui::Form&) override {}
-  int moves = 0;
-};
+using testing::RecordingBinding;
 
 class Panel : public ui::Form {
  public:
