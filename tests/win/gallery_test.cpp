@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -20,6 +18,7 @@
 #include "platform/win32/win32_screen.h"
 #include "ui/controls.h"
 #include "ui/win32/binding.h"
+#include "win/screen_capture.h"
 
 namespace lirko {
 namespace {
@@ -119,52 +118,8 @@ class GalleryWindow : public ui::Form {
   void Form_Unload() override { StopButtonTimers(*this); }
 };
 
-// Pixels of a screen rectangle.
-ui::PixelMap Grab(RECT r) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = ::GetDC(nullptr);
-  HDC mem = ::CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bmp = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(mem, bmp);
-  ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  ::GdiFlush();
-  ui::PixelMap map(w, h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) map.Set(x, y, win32::FromDibPixel(static_cast<DWORD*>(bits)[y * w + x]));
-  ::SelectObject(mem, old);
-  ::DeleteObject(bmp);
-  ::DeleteDC(mem);
-  ::ReleaseDC(nullptr, screen);
-  return map;
-}
-
-void SaveBmp(const ui::PixelMap& map, const std::string& path) {
-  const int w = map.Width(), h = map.Height();
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER head{sizeof head, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof head;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(w * h * 4);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(&file, sizeof file, 1, f);
-  std::fwrite(&head, sizeof head, 1, f);
-  for (ui::Colour c : map.Pixels()) {
-    const DWORD p = win32::DibPixel(c);
-    std::fwrite(&p, 4, 1, f);
-  }
-  std::fclose(f);
-}
-
-void Mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  ::SendInput(1, &in, sizeof in);
-}
+using testing::Grab;
+using testing::Mouse;
 
 class GalleryTest : public ::testing::Test {
  protected:
@@ -243,13 +198,7 @@ TEST_F(GalleryTest, CoolButtonLookFollowsTheModelOnScreen) {
   Run(600);
   EXPECT_EQ(form.flbFiles.Items(), (std::vector<std::string>{"Song01.spc", "Track.zs1"}));
 
-  // Kept for a look by eye: LIRKO_SCREENSHOTS names the folder, else TEMP.
-  char temp[MAX_PATH] = {};
-  ::GetTempPathA(sizeof temp, temp);
-  const char* dir = std::getenv("LIRKO_SCREENSHOTS");
-  RECT whole;
-  ::GetWindowRect(reinterpret_cast<HWND>(form.Handle()), &whole);
-  SaveBmp(Grab(whole), (dir ? std::string(dir) + "\\" : std::string(temp)) + "lirko_gallery.bmp");
+  testing::SaveWindowShot(reinterpret_cast<HWND>(form.Handle()), "lirko_gallery.bmp");
 
   CoolButton& b = form.slcbPlay;
   const RECT r = ScreenRectOf(b);
