@@ -14,9 +14,9 @@
 namespace lirko {
 namespace {
 
+using ::testing::ElementsAre;
 using testing::FakeUi;
 using testing::ReadHostFile;
-using ::testing::ElementsAre;
 
 const std::vector<std::string> kNames = {"TRACK.SP1", "notes.txt", "set\\", "set\\Song01.SPC", "b.zst"};
 
@@ -240,7 +240,8 @@ TEST_F(FrmZipListTest, UnzipSongToTempThroughTheWindow) {
     }
   }
   // The archive stored as a song comes out byte for byte.
-  EXPECT_EQ(fx.files.Contents("C:\\TEMP\\Lirko\\track.zs1"), ReadHostFile(std::string(LIRKO_ZIP_DATA) + "/inner.zip"));
+  EXPECT_EQ(fx.files.Contents("C:\\TEMP\\Lirko\\track.zs1"),
+            ReadHostFile(std::string(LIRKO_ZIP_DATA) + "/inner.zip"));
   EXPECT_TRUE(fx.dialogs.shown.empty());
 }
 

@@ -19,6 +19,7 @@
 #include "ui/controls.h"
 #include "ui/win32/binding.h"
 #include "win/screen_capture.h"
+#include "win/win32_ui.h"
 
 namespace lirko {
 namespace {
@@ -123,8 +124,7 @@ using testing::Mouse;
 
 class GalleryTest : public ::testing::Test {
  protected:
-  GalleryTest() : binding(toolkit) {
-    binding.quitWhenLastWindowCloses = false;
+  GalleryTest() {
     files.AddFile("C:\\Songs\\Song01.spc");
     files.AddFile("C:\\Songs\\notes.txt");
     files.AddFile("C:\\Songs\\Track.zs1");
@@ -174,19 +174,11 @@ class GalleryTest : public ::testing::Test {
     EXPECT_EQ(wrong, 0) << look;
   }
 
-  win32::Win32Clock clock;
-  win32::Win32Screen screen;
-  testing::FakeFileSystem files;
-  ui::Toolkit toolkit;
-  ui::win32::Win32Binding binding;
-  Services services = [this] {
-    Services s;
-    s.clock = &clock;
-    s.screen = &screen;
-    s.files = &files;
-    s.ui = &toolkit;
-    return s;
-  }();
+  testing::Win32Ui win;
+  win32::Win32Clock& clock = win.clock;
+  testing::FakeFileSystem& files = win.files;
+  ui::Toolkit& toolkit = win.toolkit;
+  Services& services = win.services;
   GalleryWindow form{services};
 };
 

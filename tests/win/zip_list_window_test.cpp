@@ -7,12 +7,9 @@
 #include <functional>
 #include <thread>
 
-#include "fakes/fake_dialogs.h"
-#include "platform/win32/win32_clock.h"
-#include "platform/win32/win32_screen.h"
 #include "playlist/frm_zip_list.h"
-#include "ui/win32/binding.h"
 #include "win/screen_capture.h"
+#include "win/win32_ui.h"
 
 namespace lirko {
 namespace {
@@ -25,7 +22,7 @@ const std::vector<std::string> kNames = {"SONG01.SPC", "notes.txt", "set\\", "se
 struct Targets {
   HWND window = nullptr;
   HWND list = nullptr;
-  int lines = 0;      // as the real list box counts them
+  int lines = 0;       // as the real list box counts them
   int lineIndex = -1;  // of the line to pick, as the real list box finds it
   POINT line{};
   POINT ok{};
@@ -55,16 +52,14 @@ bool WaitFor(Pred done, int ms) {
 
 class ZipListWindowTest : public ::testing::Test {
  protected:
-  ZipListWindowTest() : binding(toolkit) { binding.quitWhenLastWindowCloses = false; }
-
   Targets TargetsOf(FrmZipList& w, const std::string& lineText) {
     Targets t;
     t.window = reinterpret_cast<HWND>(w.Handle());
     ::EnumChildWindows(t.window, FindList, reinterpret_cast<LPARAM>(&t.list));
     if (t.list == nullptr) return t;
     t.lines = static_cast<int>(::SendMessageA(t.list, LB_GETCOUNT, 0, 0));
-    t.lineIndex = static_cast<int>(
-        ::SendMessageA(t.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lineText.c_str())));
+    t.lineIndex = static_cast<int>(::SendMessageA(t.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(lineText.c_str())));
     RECT item{};
     ::SendMessageA(t.list, LB_GETITEMRECT, static_cast<WPARAM>(t.lineIndex), reinterpret_cast<LPARAM>(&item));
     t.line = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
@@ -107,19 +102,11 @@ class ZipListWindowTest : public ::testing::Test {
     return seen;
   }
 
-  win32::Win32Clock clock;
-  win32::Win32Screen screen;
-  testing::FakeDialogs dialogs;
-  ui::Toolkit toolkit;
-  ui::win32::Win32Binding binding;
-  Services services = [this] {
-    Services s;
-    s.clock = &clock;
-    s.screen = &screen;
-    s.dialogs = &dialogs;
-    s.ui = &toolkit;
-    return s;
-  }();
+  testing::Win32Ui win;
+  win32::Win32Clock& clock = win.clock;
+  testing::FakeDialogs& dialogs = win.dialogs;
+  ui::Toolkit& toolkit = win.toolkit;
+  Services& services = win.services;
 };
 
 TEST_F(ZipListWindowTest, ClickALineThenOk) {
@@ -127,8 +114,8 @@ TEST_F(ZipListWindowTest, ClickALineThenOk) {
   bool selectedOnScreen = false;
   const Targets t = Run(logic, "Track.zs1", [&selectedOnScreen](const Targets& t) {
     Click(t.line);
-    selectedOnScreen = WaitFor(
-        [&] { return ::SendMessageA(t.list, LB_GETCURSEL, 0, 0) == t.lineIndex; }, 2000);
+    selectedOnScreen =
+        WaitFor([&] { return ::SendMessageA(t.list, LB_GETCURSEL, 0, 0) == t.lineIndex; }, 2000);
     ::Sleep(200);
     testing::SaveWindowShot(t.window, "lirko_ziplist.bmp");
     ::SetCursorPos(t.ok.x, t.ok.y);
