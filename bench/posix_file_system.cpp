@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "core/error.h"
+#include "core/helpers.h"
 
 namespace lirko::bench {
 namespace {
@@ -163,6 +164,19 @@ std::unique_ptr<WritableFile> PosixFileSystem::CreateForWriting(const std::strin
   const int fd = ::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Fail(path);
   return std::make_unique<Writable>(fd);
+}
+
+}  // namespace lirko::bench
+
+namespace lirko::bench {
+
+std::vector<std::string> PosixFileSystem::ListFiles(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  if (!Lookup(folder)) return names;
+  for (const FolderEntry& e : ListFolder(folder)) {
+    if (!e.info.folder && !e.info.hidden && !e.info.system && LikeNoCase(e.name, pattern)) names.push_back(e.name);
+  }
+  return names;
 }
 
 }  // namespace lirko::bench

@@ -16,6 +16,7 @@ class PosixFileSystem : public FileSystem {
   void WriteWholeFile(const std::string& path, const std::string& data) override;
   std::optional<PathInfo> Lookup(const std::string& path) override;
   std::vector<FolderEntry> ListFolder(const std::string& folder) override;
+  std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override;
   void MakeFolder(const std::string& path) override;
   void RemoveFile(const std::string& path) override;
   void RemoveFolder(const std::string& path) override;

@@ -77,21 +77,20 @@ class FileSystem {
   // Folders, links and streamed files. Every path of any kind is seen
   // (hidden and system ones too); nullopt when nothing is there. Failures
   // throw lirko::Error as above (75 for a folder that cannot be removed).
-  // An adapter that does not offer one of these throws Error 57.
-  virtual std::optional<PathInfo> Lookup(const std::string& path);
+  virtual std::optional<PathInfo> Lookup(const std::string& path) = 0;
   // Every entry but "." and "..".
-  virtual std::vector<FolderEntry> ListFolder(const std::string& folder);
+  virtual std::vector<FolderEntry> ListFolder(const std::string& folder) = 0;
   // One level; an existing folder is no failure.
-  virtual void MakeFolder(const std::string& path);
+  virtual void MakeFolder(const std::string& path) = 0;
   // Deletes a file, or a link of either kind itself (never its target).
-  virtual void RemoveFile(const std::string& path);
+  virtual void RemoveFile(const std::string& path) = 0;
   // Removes an empty folder.
-  virtual void RemoveFolder(const std::string& path);
-  virtual std::string CurrentFolder();
-  virtual void ChangeFolder(const std::string& path);
-  virtual std::unique_ptr<ReadableFile> OpenForReading(const std::string& path);
+  virtual void RemoveFolder(const std::string& path) = 0;
+  virtual std::string CurrentFolder() = 0;
+  virtual void ChangeFolder(const std::string& path) = 0;
+  virtual std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) = 0;
   // Creates the file or empties an existing one.
-  virtual std::unique_ptr<WritableFile> CreateForWriting(const std::string& path);
+  virtual std::unique_ptr<WritableFile> CreateForWriting(const std::string& path) = 0;
 };
 
 }  // namespace lirko
