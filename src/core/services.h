@@ -17,6 +17,9 @@ class WindowHooks;
 namespace ui {
 class Toolkit;
 }
+class Processes;
+class TopWindows;
+class Sounds;
 
 struct Services {
   FileSystem* files = nullptr;
@@ -28,10 +31,15 @@ struct Services {
   Tray* tray = nullptr;
   WindowHooks* hooks = nullptr;
   ui::Toolkit* ui = nullptr;  // the binding and the loaded windows
+  Processes* processes = nullptr;
+  TopWindows* windows = nullptr;
+  Sounds* sounds = nullptr;
 
   // The settings file's full path and the hand-off message, fixed by Main.
   std::string Filename;
   std::uint32_t HandoffMessage = 0;
+  // The folder of the running program, without a trailing backslash.
+  std::string AppPath;
 };
 
 }  // namespace lirko

@@ -1,0 +1,71 @@
+#include "core/direct_play.h"
+
+#include <gtest/gtest.h>
+
+#include "player_fixture.h"
+
+namespace lirko::testing {
+namespace {
+
+class DirectPlayTest : public PlayerFixture {
+ protected:
+  DirectPlayTest() {
+    fs.AddFile("C:\\Program Files\\Spc Play\\spcplay.exe");
+    fs.SetShortPath("C:\\Program Files\\Spc Play\\spcplay.exe", "C:\\PROGRA~1\\SPCPLA~1\\SPCPLAY.EXE");
+    fs.AddFolder("C:\\PROGRA~1\\SPCPLA~1");
+  }
+};
+
+TEST_F(DirectPlayTest, PlayerZeroWhenNoneIsSet) {
+  SetSetting("Player0", "C:\\Program Files\\Spc Play\\spcplay.exe");
+  DirectPlay(services, kSong);
+  ASSERT_EQ(processes.starts.size(), 1u);
+  const ProcessStart& start = processes.starts[0];
+  EXPECT_EQ(start.commandLine, std::string("C:\\PROGRA~1\\SPCPLA~1\\SPCPLAY.EXE ") + kSong);
+  EXPECT_EQ(start.title, "SPCPLAY");
+  EXPECT_EQ(start.showWindow, sw::kShowMinNoActive);
+  EXPECT_EQ(start.workingFolder, "C:\\PROGRA~1\\SPCPLA~1");
+  EXPECT_EQ(start.stdInput, 0u);
+  // Still playing, its window handed to the user, no handle kept.
+  EXPECT_TRUE(windows.Exists(lastPlayerWindow));
+  EXPECT_EQ(windows.keyPresses, 0);
+  EXPECT_EQ(windows.ShowsOf(lastPlayerWindow).back(), sw::kMinimize);
+  EXPECT_EQ(processes.OpenHandles(), 0u);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(DirectPlayTest, WindowsPlayerKeepsPlaying) {
+  SetSetting("PlayerNumber", "2.0");
+  SetSetting("Player2", kPlayerPaths[kWinSpc]);
+  SetSetting("Lirko_Hide Player", "1");  // direct play always starts shown
+  DirectPlay(services, kSong);
+  ASSERT_EQ(processes.starts.size(), 1u);
+  EXPECT_EQ(processes.starts[0].commandLine, std::string(kPlayerPaths[kWinSpc]) + " " + kSong);
+  EXPECT_TRUE(windows.Exists(lastPlayerWindow));
+  EXPECT_TRUE(windows.closesPosted.empty());
+  EXPECT_EQ(windows.ShowsOf(lastPlayerWindow), std::vector<int>{sw::kShow});
+  EXPECT_EQ(processes.OpenHandles(), 0u);
+}
+
+TEST_F(DirectPlayTest, MissingPlayerOnlyTellsSo) {
+  const struct {
+    const char* number;
+    const char* key;
+    const char* path;
+  } rows[] = {{"2", "Player2", "C:\\nowhere\\winspc.exe"}, {"abc", "Player0", ""}, {"1", "Player0", "C:\\SPC\\SPCPLAY.EXE"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.number);
+    dialogs.shown.clear();
+    SetSetting("PlayerNumber", row.number);
+    SetSetting(row.key, row.path);
+    DirectPlay(services, kSong);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Couldn't play because player was not found!");
+    EXPECT_EQ(dialogs.shown[0].flags, mb::kOk);
+    EXPECT_EQ(dialogs.shown[0].title, "");
+    EXPECT_TRUE(processes.starts.empty());
+  }
+}
+
+}  // namespace
+}  // namespace lirko::testing
