@@ -3,26 +3,52 @@
 
 #include <string>
 
+#include "core/direct_play.h"
+#include "core/helpers.h"
 #include "core/services.h"
 #include "core/startup.h"
+#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_instances.h"
+#include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_profile.h"
+#include "platform/win32/win32_sounds.h"
+#include "platform/win32/win32_top_windows.h"
+
+namespace {
+
+std::string ProgramFolder() {
+  char path[MAX_PATH] = {};
+  const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return lirko::LeftOfLast(std::string(path, n), "\\");
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   lirko::win32::Win32FileSystem files;
   lirko::win32::Win32ProfileFiles profiles;
   lirko::win32::Win32Dialogs dialogs;
   lirko::win32::Win32Instances instances;
+  lirko::win32::Win32Clock clock;
+  lirko::win32::Win32Processes processes;
+  lirko::win32::Win32TopWindows windows;
+  lirko::win32::Win32Sounds sounds;
 
   lirko::Services services;
   services.files = &files;
   services.profiles = &profiles;
   services.dialogs = &dialogs;
   services.instances = &instances;
+  services.clock = &clock;
+  services.processes = &processes;
+  services.windows = &windows;
+  services.sounds = &sounds;
+  services.AppPath = ProgramFolder();
 
   lirko::StartRoads roads;
+  roads.directPlay = [&services](const std::string& song) { lirko::DirectPlay(services, song); };
   // The whole text after the program's name is one path, taken as it stands.
   lirko::Main(services, commandLine == nullptr ? std::string() : std::string(commandLine), roads);
   return 0;
