@@ -1,9 +1,16 @@
 #include "platform/win32/win32_top_windows.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+
+#include "platform/win32/handle.h"
 
 namespace lirko::win32 {
 namespace {
+
+constexpr int kKeySettleMs = 50;
 
 HWND H(WindowId window) { return reinterpret_cast<HWND>(window); }
 
@@ -17,6 +24,41 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
 void WaitForItsQueue(HWND window) {
   DWORD_PTR result = 0;
   ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result);
+}
+
+bool IsConsoleWindow(HWND window) {
+  char name[64] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  return std::strcmp(name, "ConsoleWindowClass") == 0 || std::strcmp(name, "WineConsoleClass") == 0;
+}
+
+// Windows reports a console window as owned by the program running in it;
+// Wine reports the console host, whose parent is that program.
+DWORD ConsoleClientOf(DWORD hostId) {
+  Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot || snapshot.Get() == INVALID_HANDLE_VALUE) {
+    snapshot.Release();
+    return hostId;
+  }
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snapshot.Get(), &entry); more; more = ::Process32Next(snapshot.Get(), &entry)) {
+    if (entry.th32ProcessID != hostId) continue;
+    return _stricmp(entry.szExeFile, "conhost.exe") == 0 ? entry.th32ParentProcessID : hostId;
+  }
+  return hostId;
+}
+
+void PumpOurMessages() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
 }
 
 }  // namespace
@@ -40,7 +82,7 @@ std::intptr_t Win32TopWindows::ControlId(WindowId window) { return ::GetWindowLo
 std::uint32_t Win32TopWindows::ProcessId(WindowId window) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(H(window), &pid);
-  return pid;
+  return IsConsoleWindow(H(window)) ? ConsoleClientOf(pid) : pid;
 }
 
 void Win32TopWindows::Show(WindowId window, int command) { ::ShowWindow(H(window), command); }
@@ -64,7 +106,15 @@ void Win32TopWindows::PlaceOnTop(WindowId window, std::int32_t x, std::int32_t y
 
 void Win32TopWindows::PostClose(WindowId window) { ::PostMessageA(H(window), WM_CLOSE, 0, 0); }
 
-void Win32TopWindows::SetForeground(WindowId window) { ::SetForegroundWindow(H(window)); }
+void Win32TopWindows::SetForeground(WindowId window) {
+  if (!::SetForegroundWindow(H(window))) return;
+  // The switch can land a little later (Wine hands it through the X server);
+  // a key sent before it would go elsewhere.
+  for (int i = 0; i < 50 && ::GetForegroundWindow() != H(window) && ::IsWindow(H(window)); ++i) {
+    PumpOurMessages();
+    ::Sleep(10);
+  }
+}
 
 WindowId Win32TopWindows::Active() { return reinterpret_cast<WindowId>(::GetActiveWindow()); }
 
@@ -83,6 +133,10 @@ void Win32TopWindows::PressF14() {
   // read, the second once the thread is back after handling them.
   WaitForItsQueue(target);
   WaitForItsQueue(target);
+  // A console player ends on the key and its window goes a few ms later;
+  // waiting that long spares it a second key.
+  const ULONGLONG until = ::GetTickCount64() + kKeySettleMs;
+  while (::IsWindow(target) && ::GetTickCount64() < until) ::Sleep(1);
 }
 
 std::int32_t Win32TopWindows::ScreenWidth() { return ::GetSystemMetrics(SM_CXSCREEN); }
