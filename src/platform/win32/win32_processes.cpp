@@ -59,7 +59,10 @@ std::uint32_t Win32Processes::Start(const ProcessStart& start, ProcessIds& start
   std::vector<char> commandLine(start.commandLine.begin(), start.commandLine.end());
   commandLine.push_back('\0');
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, start.creationFlags,
+  // A console player gets a console window of its own, as it always does from
+  // our windowed program, also when a console program (a test) starts it.
+  const DWORD flags = start.creationFlags | CREATE_NEW_CONSOLE;
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags,
                         start.emptyEnvironment ? emptyEnvironment : nullptr,
                         start.workingFolder.empty() ? nullptr : start.workingFolder.c_str(), &info, &process)) {
     return ::GetLastError();

@@ -1,0 +1,502 @@
+// The player controller with the real Windows adapters, driving the stand-in
+// players: each is copied into a folder of its own, where it keeps its log,
+// its configuration file and its misbehaviour file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "core/direct_play.h"
+#include "core/helpers.h"
+#include "fakes/fake_dialogs.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_processes.h"
+#include "platform/win32/win32_profile.h"
+#include "platform/win32/win32_sounds.h"
+#include "platform/win32/win32_top_windows.h"
+#include "player/spc_emu.h"
+#include "player/spc_file.h"
+
+namespace lirko::win32 {
+namespace {
+
+using Ms = std::chrono::milliseconds;
+
+constexpr const char* kExe[] = {"spcplay", "openspc", "winspc", "zdspc"};
+// The first console in a fresh prefix and display can take over 10 s.
+constexpr Ms kStartBound{40000};
+constexpr Ms kStopBound{10000};
+
+std::string BinaryFolder() {
+  char path[MAX_PATH] = {};
+  const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return LeftOfLast(std::string(path, n), "\\");
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = ::FindFirstFileA((folder + "*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(folder + name + "\\");
+      } else {
+        ::DeleteFileA((folder + name).c_str());
+      }
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+// Our own handles, counted by asking the system about every small value
+// (Wine answers 0 to GetProcessHandleCount).
+// The system holds one of its own now and then for a moment, so the least
+// of a few looks counts.
+int OpenHandleCount() {
+  int least = 0;
+  for (int look = 0; look < 5; ++look) {
+    if (look > 0) ::Sleep(40);
+    int n = 0;
+    for (std::uintptr_t value = 4; value < 0x4000; value += 4) {
+      DWORD flags = 0;
+      if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++n;
+    }
+    least = look == 0 ? n : std::min(least, n);
+  }
+  return least;
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The real windows adapter, counting the F14 presses (one per try).
+class CountingWindows : public Win32TopWindows {
+ public:
+  void PressF14() override {
+    ++presses;
+    Win32TopWindows::PressF14();
+  }
+  int presses = 0;
+};
+
+class PlayerControlWin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int serial = 0;
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    root_ = AddBackslash(temp) + "lirko-control-" + std::to_string(::GetCurrentProcessId()) + "-" +
+            std::to_string(++serial) + "-" + std::to_string(::GetTickCount()) + "\\";
+    ASSERT_TRUE(::CreateDirectoryA(root_.c_str(), nullptr)) << root_;
+    song_ = root_ + "Test Song.spc";
+    Id666Tag tag;
+    tag.title = "Control test";
+    tag.seconds = 90;
+    const std::vector<std::uint8_t> bytes = BuildSpcFile(tag);
+    WriteText(song_, std::string(bytes.begin(), bytes.end()));
+
+    services_.files = &files_;
+    services_.profiles = &profiles_;
+    services_.dialogs = &dialogs_;
+    services_.clock = &clock_;
+    services_.processes = &processes_;
+    services_.windows = &windows_;
+    services_.sounds = &sounds_;
+    services_.Filename = root_ + "settings.ini";
+    services_.AppPath = BinaryFolder();
+  }
+
+  void TearDown() override {
+    // End what a test left playing: only the stand-ins it started, by their ids.
+    for (int player = 0; player < 4; ++player) {
+      const std::string log = Log(player);
+      for (std::size_t at = log.find(" pid=<"); at != std::string::npos; at = log.find(" pid=<", at + 1)) {
+        const DWORD pid = std::stoul(log.substr(at + 6));
+        if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+          if (::WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(h, 99);
+            ::WaitForSingleObject(h, 5000);
+          }
+          ::CloseHandle(h);
+        }
+      }
+    }
+    RemoveTree(root_);
+  }
+
+  // Copies the stand-in into its own folder; returns the folder.
+  std::string Install(int player, const std::string& misbehave = {}) {
+    const std::string folder = root_ + kExe[player] + "\\";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string from = BinaryFolder() + "\\" + kExe[player] + ".exe";
+    EXPECT_TRUE(::CopyFileA(from.c_str(), (folder + kExe[player] + ".exe").c_str(), FALSE)) << from;
+    if (!misbehave.empty()) WriteText(folder + kExe[player] + ".misbehave", misbehave);
+    return folder;
+  }
+  std::string PlayerExe(int player) const { return root_ + kExe[player] + "\\" + kExe[player] + ".exe"; }
+  std::string Log(int player) const { return ReadText(root_ + kExe[player] + "\\" + kExe[player] + ".log"); }
+  void SetSetting(const std::string& key, const std::string& value) {
+    ::WritePrivateProfileStringA("VAROzoriv", key.c_str(), value.c_str(), services_.Filename.c_str());
+  }
+
+  std::unique_ptr<SpcEmuW> Controller(int player, std::int32_t shm) {
+    auto emu = std::make_unique<SpcEmuW>(services_);
+    emu->PlayerNumber = static_cast<std::int16_t>(player);
+    emu->PlayerPath(ShortPathName(files_, PlayerExe(player)));
+    emu->SPCFile(song_);
+    emu->Shm = shm;
+    return emu;
+  }
+
+  // Keeps our messages flowing while it waits, as the program would.
+  bool WaitFor(const std::function<bool()>& condition, Ms limit) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() - start > limit) return false;
+      clock_.DoEvents();
+      ::Sleep(5);
+    }
+    return true;
+  }
+  bool LogHas(int player, const std::string& text) { return Log(player).find(text) != std::string::npos; }
+  bool WaitForLog(int player, const std::string& text, Ms limit = kStartBound) {
+    return WaitFor([&] { return LogHas(player, text); }, limit);
+  }
+  WindowId WaitForWindow(SpcEmuW& emu, Ms limit = kStartBound) {
+    WindowId window = 0;
+    WaitFor([&] { return (window = emu.GetPlayerhWnd()) != 0; }, limit);
+    return window;
+  }
+  static bool Running(DWORD pid) {
+    HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (h == nullptr) return false;
+    const bool running = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(h);
+    return running;
+  }
+  // A handle on the player taken before its stop, so its end can be timed.
+  struct Watch {
+    HANDLE h;
+    explicit Watch(DWORD pid) : h(::OpenProcess(SYNCHRONIZE, FALSE, pid)) {}
+    ~Watch() {
+      if (h) ::CloseHandle(h);
+    }
+    bool Ends(Ms limit) const { return h != nullptr && ::WaitForSingleObject(h, limit.count()) == WAIT_OBJECT_0; }
+  };
+  static HWND H(WindowId window) { return reinterpret_cast<HWND>(window); }
+
+  std::string root_;
+  std::string song_;
+  Win32FileSystem files_;
+  Win32ProfileFiles profiles_;
+  testing::FakeDialogs dialogs_;
+  Win32Clock clock_;
+  Win32Processes processes_;
+  CountingWindows windows_;
+  Win32Sounds sounds_;
+  Services services_;
+};
+
+TEST_F(PlayerControlWin, EachPlayerStartsAndStopsByItsOwnMethod) {
+  const char* stoppedBy[] = {"stopped pid=", "stopped pid=", "by=<WM_CLOSE>", "by=<WM_CLOSE>"};
+  for (int player = 0; player < 4; ++player) {
+    SCOPED_TRACE(kExe[player]);
+    Install(player);
+    auto emu = Controller(player, 0);
+    emu->SpcEmu_Play();
+    ASSERT_TRUE(emu->Playing());
+    ASSERT_TRUE(WaitForLog(player, "playing pid="));
+    const WindowId window = WaitForWindow(*emu);
+    ASSERT_NE(window, 0u);
+    const std::string started = Log(player);
+    EXPECT_NE(started.find("cmdline=<" + emu->CommandLine(ShortPathName(files_, song_)) + ">"), std::string::npos)
+        << started;
+    EXPECT_NE(ToUpper(started).find("CWD=<" + ToUpper(emu->WorkingFolder())), std::string::npos) << started;
+    EXPECT_NE(started.find("env=<empty>"), std::string::npos) << started;
+    if (player < 2) {
+      EXPECT_NE(started.find("title=<" + emu->PlayerTitle() + ">"), std::string::npos) << started;
+      EXPECT_NE(started.find("stdin=<console>"), std::string::npos) << started;
+    }
+    EXPECT_TRUE(::IsIconic(H(window)));
+
+    const Watch watch(emu->dwProcessID);
+    windows_.presses = 0;
+    const auto stopAt = std::chrono::steady_clock::now();
+    emu->SpcEmu_Stop();
+    ASSERT_TRUE(watch.Ends(kStopBound));
+    const double ms = Since(stopAt);
+    std::printf("[ measure  ] %s: stop call to process end %.0f ms, %d key tries\n", kExe[player], ms,
+                windows_.presses);
+    EXPECT_FALSE(emu->Playing());
+    if (player < 2) {
+      EXPECT_EQ(emu->hProcess, 0u);
+      EXPECT_EQ(windows_.presses, 1);
+      EXPECT_TRUE(LogHas(player, "by=<key> key=<0x7D>")) << Log(player);
+    } else {
+      EXPECT_TRUE(LogHas(player, stoppedBy[player])) << Log(player);
+    }
+  }
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(PlayerControlWin, RestartWhilePlaying) {
+  for (int player = 0; player < 4; ++player) {
+    SCOPED_TRACE(kExe[player]);
+    Install(player);
+    auto emu = Controller(player, 0);
+    emu->SpcEmu_Play();
+    ASSERT_NE(WaitForWindow(*emu), 0u);
+    const DWORD first = emu->dwProcessID;
+    const Watch watch(first);
+    emu->SpcEmu_Play();
+    EXPECT_TRUE(watch.Ends(kStopBound));
+    EXPECT_TRUE(emu->Playing());
+    EXPECT_NE(emu->dwProcessID, first);
+    ASSERT_TRUE(WaitForLog(player, "playing pid=<" + std::to_string(emu->dwProcessID) + ">"));
+    EXPECT_TRUE(LogHas(player, "stopped pid=<" + std::to_string(first) + ">"));
+    ASSERT_NE(WaitForWindow(*emu), 0u);
+    emu->SpcEmu_Stop();
+  }
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(PlayerControlWin, HiddenThenHandedBackAtRelease) {
+  SetSetting("WinSPC_HideWindow", "1");
+  SetSetting("ZD-Spc_HideWindow", "0");
+  const struct {
+    int player;
+    bool hidden;
+    bool parked;  // a console is minimised at release; a Windows player shown
+  } rows[] = {{0, true, true}, {1, true, true}, {2, true, false}, {3, false, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(kExe[row.player]);
+    Install(row.player);
+    auto emu = Controller(row.player, 1);
+    emu->SpcEmu_Play();
+    const WindowId window = WaitForWindow(*emu);
+    ASSERT_NE(window, 0u);
+    // A Windows player has shown its window once it logs it; only the
+    // one waited for (to hide it) is known to the start.
+    if (row.player >= 2) {
+      ASSERT_TRUE(WaitForLog(row.player, "window pid="));
+      EXPECT_EQ(emu->PlayerhWnd, row.hidden ? window : 0u);
+    }
+    EXPECT_EQ(!::IsWindowVisible(H(window)), row.hidden);
+    const DWORD pid = emu->dwProcessID;
+    const int handlesBefore = OpenHandleCount();
+    emu.reset();
+    EXPECT_TRUE(::IsWindowVisible(H(window)));
+    if (row.parked) {
+      EXPECT_TRUE(::IsIconic(H(window)));
+    }
+    // Still playing, and none of its handles held any more.
+    EXPECT_TRUE(Running(pid));
+    EXPECT_LE(OpenHandleCount(), handlesBefore - 2);
+    EXPECT_FALSE(LogHas(row.player, "stopped"));
+  }
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(PlayerControlWin, SpcPlayThroughPipes) {
+  Install(0);
+  {
+    auto emu = Controller(0, 11);
+    emu->SpcEmu_Play();
+    ASSERT_TRUE(emu->Piped());
+    ASSERT_TRUE(WaitForLog(0, "playing pid="));
+    EXPECT_TRUE(LogHas(0, "stdin=<pipe>")) << Log(0);
+    const Watch watch(emu->dwProcessID);
+    const auto stopAt = std::chrono::steady_clock::now();
+    emu->SpcEmu_Stop();
+    EXPECT_FALSE(emu->Playing());
+    ASSERT_TRUE(watch.Ends(kStopBound));
+    std::printf("[ measure  ] spcplay piped: stop call to process end %.0f ms\n", Since(stopAt));
+    EXPECT_TRUE(LogHas(0, "by=<pipe> bytes=<50> first=<A>")) << Log(0);
+  }
+  {
+    // Released while playing: the pipe stops it.
+    auto emu = Controller(0, 10);
+    emu->SpcEmu_Play();
+    ASSERT_TRUE(WaitForLog(0, "playing pid=<" + std::to_string(emu->dwProcessID) + ">"));
+    const Watch watch(emu->dwProcessID);
+    emu.reset();
+    EXPECT_TRUE(watch.Ends(kStopBound));
+  }
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(PlayerControlWin, OpenSpcRedirectedAsksFirst) {
+  Install(1);
+  dialogs_.Answer(mb::kAnswerNo);
+  {
+    auto emu = Controller(1, 10);
+    emu->SpcEmu_Play();
+    EXPECT_FALSE(emu->Playing());
+  }
+  ::Sleep(300);
+  EXPECT_EQ(Log(1), "");
+  dialogs_.Answer(mb::kAnswerYes);
+  auto emu = Controller(1, 10);
+  emu->SpcEmu_Play();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].title, "Can't do that!");
+  ASSERT_TRUE(WaitForLog(1, "playing pid="));
+  EXPECT_TRUE(LogHas(1, "stdin=<console>")) << Log(1);
+  ASSERT_NE(WaitForWindow(*emu), 0u);
+  emu->SpcEmu_Stop();
+  EXPECT_TRUE(WaitForLog(1, "by=<key>", kStopBound));
+}
+
+TEST_F(PlayerControlWin, PlayerIgnoringKeysGetsTheWhoaBox) {
+  Install(0, "IgnoreKeys = 1\r\n");
+  auto emu = Controller(0, 0);
+  emu->SpcEmu_Play();
+  const WindowId window = WaitForWindow(*emu);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForLog(0, "playing pid="));
+  windows_.presses = 0;
+  const auto stopAt = std::chrono::steady_clock::now();
+  emu->SpcEmu_Stop();
+  const double ms = Since(stopAt);
+  std::printf("[ measure  ] 50 tries in vain: %.0f ms\n", ms);
+  EXPECT_LT(ms, 10000.0);
+  EXPECT_EQ(windows_.presses, 50);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].title, "Whoa!");
+  EXPECT_TRUE(emu->Playing());
+  EXPECT_EQ(emu->hProcess, 0u);
+  EXPECT_TRUE(Running(emu->dwProcessID));
+  EXPECT_TRUE(::IsWindowVisible(H(window)));
+  EXPECT_TRUE(::IsIconic(H(window)));
+  // The keys reached it: it took each one and kept playing.
+  EXPECT_TRUE(WaitForLog(0, "ignored pid=", kStopBound));
+}
+
+TEST_F(PlayerControlWin, SlowWindowIsHiddenWhenItComesInTime) {
+  SetSetting("WinSPC_HideWindow", "1");
+  SetSetting("ZD-Spc_HideWindow", "1");
+  const struct {
+    int player;
+    const char* misbehave;
+    bool hidden;
+  } rows[] = {{2, "WindowDelayMs = 2000\r\n", true}, {3, "WindowDelayMs = 6500\r\n", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(kExe[row.player]);
+    Install(row.player, row.misbehave);
+    auto emu = Controller(row.player, 11);
+    emu->SpcEmu_Play();
+    const WindowId window = WaitForWindow(*emu);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitForLog(row.player, "window pid="));
+    EXPECT_EQ(!::IsWindowVisible(H(window)), row.hidden);
+    emu->SpcEmu_Stop();
+  }
+}
+
+TEST_F(PlayerControlWin, ConfigurationFilesBeforeAndAfter) {
+  SetSetting("SpcPlay_Sound Quality", "4");
+  SetSetting("SpcPlay_Stereo Sound", "0");
+  SetSetting("SpcPlay_8BitSound", "1");
+  SetSetting("SpcPlay_Volume", "60");
+  SetSetting("OpenSPC_Sound Quality", "2");
+  SetSetting("OpenSPC_Update Rate", "110");
+  const struct {
+    int player;
+    const char* file;
+    const char* before;
+    const char* after;
+    const char* logged;
+  } rows[] = {
+      {0, "spcplay.cfg", "; keep me\r\nsoundrate=22050\r\nStereo = 1\r\nVolume=80",
+       "; keep me\r\nSoundRate = 4\r\nStereo = 0\r\nVolume = 60\r\nForce8Bit = 1\r\n", "Volume=<60>"},
+      {1, "openspc.cfg", "setgui = 1\r\n\r\n\r\n", "setgui = 0\r\n\r\n\r\nsetfreq = 22727\r\nseturate = 110\r\nsetdump = 0\r\n",
+       "setfreq=<22727>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string folder = Install(row.player);
+    WriteText(folder + row.file, row.before);
+    auto emu = Controller(row.player, 1);
+    emu->SpcEmu_Play();
+    EXPECT_EQ(ReadText(folder + row.file), row.after);
+    ASSERT_TRUE(WaitForLog(row.player, "playing pid="));
+    EXPECT_TRUE(LogHas(row.player, row.logged)) << Log(row.player);
+    ASSERT_NE(WaitForWindow(*emu), 0u);
+    emu->SpcEmu_Stop();
+    ::DeleteFileA((folder + row.file).c_str());
+  }
+}
+
+TEST_F(PlayerControlWin, DirectPlayLeavesThePlayerPlaying) {
+  for (const int player : {0, 2}) {
+    SCOPED_TRACE(kExe[player]);
+    Install(player);
+    SetSetting("PlayerNumber", std::to_string(player));
+    SetSetting("Player" + std::to_string(player), PlayerExe(player));
+    const int handlesBefore = OpenHandleCount();
+    DirectPlay(services_, song_);
+    EXPECT_LE(OpenHandleCount(), handlesBefore);
+    ASSERT_TRUE(WaitForLog(player, "playing pid="));
+    const std::string log = Log(player);
+    const DWORD pid = std::stoul(log.substr(log.find(" pid=<") + 6));
+    ::Sleep(300);
+    EXPECT_TRUE(Running(pid));
+    EXPECT_FALSE(LogHas(player, "stopped"));
+  }
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(PlayerControlWin, ThousandStartsAndStopsLeakNoHandle) {
+  int cycles = 1000;
+  if (const char* text = std::getenv("LIRKO_CONTROL_CYCLES")) cycles = std::atoi(text);
+  Install(0);
+  auto emu = Controller(0, 10);
+  // One round first: the system opens some handles of its own once.
+  emu->SpcEmu_Play();
+  emu->SpcEmu_Stop();
+  const int before = OpenHandleCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < cycles; ++i) {
+    emu->SpcEmu_Play();
+    ASSERT_TRUE(emu->Playing()) << i;
+    // As the program pauses after a stop: the next start rewrites the
+    // configuration file the player may still hold.
+    const Watch watch(emu->dwProcessID);
+    emu->SpcEmu_Stop();
+    ASSERT_FALSE(emu->Playing()) << i;
+    ASSERT_TRUE(watch.Ends(kStopBound)) << i;
+  }
+  const int after = OpenHandleCount();
+  std::printf("[ measure  ] %d piped start/stop cycles in %.1f s; handles %d before, %d after\n", cycles,
+              Since(start) / 1000.0, before, after);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+}  // namespace
+}  // namespace lirko::win32
