@@ -41,7 +41,8 @@ bool SpcEmuW::StopByPipe() {
   const std::uint32_t error = services_.processes->Write(stdInWrite_, std::string(kStopBytes, 'A'));
   if (error != 0 && error != kErrorBrokenPipe && error != kErrorNoData) {
     services_.dialogs->MessageBox(
-        "Something went wrong when trying to close the player. Dll error number was: " + std::to_string(error) +
+        "Something went wrong when trying to close the player. Dll error number was: " +
+            std::to_string(error) +
             "\r\n\r\nYou may need to force restart your PC. Please contact me about this!",
         mb::kIconError, "Error!");
     return false;

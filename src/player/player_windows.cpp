@@ -22,7 +22,8 @@ bool TitleMatches(const std::string& title, const std::string& text, TitleMatch 
 
 }  // namespace
 
-WindowId SpcEmuW::FindWindow(const std::string& text, TitleMatch mode, std::uint32_t processId, bool console) {
+WindowId SpcEmuW::FindWindow(const std::string& text, TitleMatch mode, std::uint32_t processId,
+                             bool console) {
   TopWindows& windows = *services_.windows;
   const std::string wanted = ToUpper(text);
   for (const WindowId window : windows.TopLevel()) {

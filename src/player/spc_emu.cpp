@@ -120,7 +120,8 @@ void SpcEmuW::SpcEmu_Play() {
     }
     if (IsDosPlayer(PlayerNumber)) {
       if (GetPlayerhWnd() != 0) {
-        dialogs.MessageBox("Can't start player, another process is active and can't be terminated.", mb::kOk, "");
+        dialogs.MessageBox("Can't start player, another process is active and can't be terminated.", mb::kOk,
+                           "");
         return;
       }
       if (playing_) {
@@ -180,7 +181,9 @@ void SpcEmuW::StartNormal(const std::string& commandLine) {
 void SpcEmuW::StartRedirected(const std::string& commandLine, int showMode) {
   Dialogs& dialogs = *services_.dialogs;
   Processes& processes = *services_.processes;
-  auto anyPipe = [this] { return stdInRead_ != 0 || stdInWrite_ != 0 || stdOutWrite_ != 0 || stdOutRead_ != 0; };
+  auto anyPipe = [this] {
+    return stdInRead_ != 0 || stdInWrite_ != 0 || stdOutWrite_ != 0 || stdOutRead_ != 0;
+  };
   if (anyPipe()) {
     StopByPipe();
     if (anyPipe()) {

@@ -68,7 +68,8 @@ int FakeTopWindows::ShowState(WindowId window) { return Live(window, "GetWindowP
 
 WindowRect FakeTopWindows::Rect(WindowId window) { return Live(window, "GetWindowRect").rect; }
 
-void FakeTopWindows::PlaceOnTop(WindowId window, std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+void FakeTopWindows::PlaceOnTop(WindowId window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                                std::int32_t cy) {
   placements.push_back({window, x, y, cx, cy});
   Window& w = Live(window, "SetWindowPos");
   w.rect = {x, y, x + cx, y + cy};

@@ -52,7 +52,9 @@ TEST_F(DirectPlayTest, MissingPlayerOnlyTellsSo) {
     const char* number;
     const char* key;
     const char* path;
-  } rows[] = {{"2", "Player2", "C:\\nowhere\\winspc.exe"}, {"abc", "Player0", ""}, {"1", "Player0", "C:\\SPC\\SPCPLAY.EXE"}};
+  } rows[] = {{"2", "Player2", "C:\\nowhere\\winspc.exe"},
+              {"abc", "Player0", ""},
+              {"1", "Player0", "C:\\SPC\\SPCPLAY.EXE"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.number);
     dialogs.shown.clear();

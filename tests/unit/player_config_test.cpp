@@ -19,15 +19,17 @@ class PlayerConfig : public PlayerFixture {
 };
 
 TEST_F(PlayerConfig, SpcPlayFileBeforeAndAfter) {
-  fs.AddFile("C:\\SPC\\spcplay.cfg", "; my own notes\r\nsoundrate=22050\r\nStereo = 1\r\nBufferSize = 4\r\nVolume=80");
+  fs.AddFile("C:\\SPC\\spcplay.cfg",
+             "; my own notes\r\nsoundrate=22050\r\nStereo = 1\r\nBufferSize = 4\r\nVolume=80");
   SetSetting("SpcPlay_Sound Quality", "5");
   SetSetting("SpcPlay_Stereo Sound", "0");
   SetSetting("SpcPlay_8BitSound", "1");
   SetSetting("SpcPlay_Volume", "60");
   SetSetting("SpcPlay_Sound Buffering", "3");
   Play(kSpcPlay, "C:\\SPC\\SPCPLAY.EXE");
-  EXPECT_EQ(fs.Contents("C:\\SPC\\spcplay.cfg"),
-            "; my own notes\r\nSoundRate = 5\r\nStereo = 0\r\nBufferSize = 4\r\nVolume = 60\r\nForce8Bit = 1\r\n");
+  EXPECT_EQ(
+      fs.Contents("C:\\SPC\\spcplay.cfg"),
+      "; my own notes\r\nSoundRate = 5\r\nStereo = 0\r\nBufferSize = 4\r\nVolume = 60\r\nForce8Bit = 1\r\n");
   // The same values again change nothing.
   const std::string once = fs.Contents("C:\\SPC\\spcplay.cfg");
   Play(kSpcPlay, "C:\\SPC\\SPCPLAY.EXE");
@@ -38,7 +40,8 @@ TEST_F(PlayerConfig, MissingFileAndSettings) {
   fs.AddFile("C:\\PLAY~1\\SPCPLAY.EXE");
   SetSetting("SpcPlay_Volume", "100");
   Play(kSpcPlay, "C:\\PLAY~1\\SPCPLAY.EXE");
-  EXPECT_EQ(fs.Contents("C:\\PLAY~1\\spcplay.cfg"), "SoundRate = \r\nStereo = \r\nForce8Bit = \r\nVolume = 100\r\n");
+  EXPECT_EQ(fs.Contents("C:\\PLAY~1\\spcplay.cfg"),
+            "SoundRate = \r\nStereo = \r\nForce8Bit = \r\nVolume = 100\r\n");
 }
 
 TEST_F(PlayerConfig, FileEndsInOneLineEnd) {
@@ -53,8 +56,8 @@ TEST_F(PlayerConfig, OpenSpcRateTable) {
   const struct {
     const char* stored;
     const char* setfreq;  // nullptr: the existing line stays
-  } rows[] = {{"0", "11906"}, {"1", "16129"}, {"2", "22727"}, {" 3 ", "45454"}, {"2.0", "22727"},
-              {"7", nullptr}, {"-1", nullptr},   {"1.5", nullptr},  {"abc", nullptr}, {"", nullptr}};
+  } rows[] = {{"0", "11906"}, {"1", "16129"},  {"2", "22727"},   {" 3 ", "45454"}, {"2.0", "22727"},
+              {"7", nullptr}, {"-1", nullptr}, {"1.5", nullptr}, {"abc", nullptr}, {"", nullptr}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.stored);
     fs.AddFile("C:\\OPENSPC\\openspc.cfg", "setfreq = 32000\r\nsetgui = 1\r\n");

@@ -21,8 +21,8 @@ namespace lirko::testing {
 
 inline constexpr const char* kIni = "C:\\WINDOWS\\PemberfoldPlugins.ini";
 inline constexpr const char* kSong = "C:\\MUSIC\\FF6.SPC";
-inline constexpr const char* kPlayerPaths[] = {
-    "C:\\SPC\\SPCPLAY.EXE", "C:\\OPENSPC\\OPENSPC.EXE", "C:\\WINSPC\\WINSPC.EXE", "C:\\ZDSPC\\ZDSPC.EXE"};
+inline constexpr const char* kPlayerPaths[] = {"C:\\SPC\\SPCPLAY.EXE", "C:\\OPENSPC\\OPENSPC.EXE",
+                                               "C:\\WINSPC\\WINSPC.EXE", "C:\\ZDSPC\\ZDSPC.EXE"};
 
 class PlayerFixture : public ::testing::Test {
  protected:
@@ -64,7 +64,8 @@ class PlayerFixture : public ::testing::Test {
       if (behaviour.quitsOnClose) windows.Remove(window);
     };
     processes.onWrite = [this](KernelHandle, const std::string&) {
-      if (behaviour.quitsOnPipe && pipedWindow != 0 && windows.Exists(pipedWindow)) windows.Remove(pipedWindow);
+      if (behaviour.quitsOnPipe && pipedWindow != 0 && windows.Exists(pipedWindow))
+        windows.Remove(pipedWindow);
     };
   }
 
@@ -100,7 +101,9 @@ class PlayerFixture : public ::testing::Test {
     return emu;
   }
 
-  void SetSetting(const std::string& key, const std::string& value) { profile.Set(kIni, "VAROzoriv", key, value); }
+  void SetSetting(const std::string& key, const std::string& value) {
+    profile.Set(kIni, "VAROzoriv", key, value);
+  }
 
   FakeFileSystem fs;
   FakeProfileFiles profile;

@@ -19,8 +19,9 @@ TEST_F(PlayerLaunch, FreshControllerAndDerivedNames) {
   const struct {
     const char* path;
     const char* title;
-  } titles[] = {{"C:\\SPC\\SPCPLAY.EXE", "SPCPLAY"}, {"SPCPLAY.EXE", "SPCPLAY"}, {"C:\\PLAYERS\\WINSPC", "WINSPC"},
-                {"C:\\A.B\\ZDSPC.X.EXE", "ZDSPC"},   {"plain", "plain"},           {"", ""}};
+  } titles[] = {
+      {"C:\\SPC\\SPCPLAY.EXE", "SPCPLAY"}, {"SPCPLAY.EXE", "SPCPLAY"}, {"C:\\PLAYERS\\WINSPC", "WINSPC"},
+      {"C:\\A.B\\ZDSPC.X.EXE", "ZDSPC"},   {"plain", "plain"},         {"", ""}};
   for (const auto& row : titles) {
     emu.PlayerPath(row.path);
     EXPECT_EQ(emu.PlayerTitle(), row.title) << row.path;
@@ -60,9 +61,11 @@ TEST_F(PlayerLaunch, CommandLineAndWorkingFolder) {
       {" C:\\SPC\\SPCPLAY.EXE", "C:\\MUSIC\\FF6.SPC ", "C:\\SPC\\SPCPLAY.EXE C:\\MUSIC\\FF6.SPC", "C:\\SPC"},
       // No short forms: blanks stay, so the paths are quoted.
       {"C:\\Program Files\\spc play\\spcplay.exe", "C:\\My Music\\a b.spc",
-       "\"C:\\Program Files\\spc play\\spcplay.exe\" \"C:\\My Music\\a b.spc\"", "C:\\Program Files\\spc play"},
+       "\"C:\\Program Files\\spc play\\spcplay.exe\" \"C:\\My Music\\a b.spc\"",
+       "C:\\Program Files\\spc play"},
       // A name cannot add arguments or close the quotes early.
-      {"C:\\SPC\\SPCPLAY.EXE", "C:\\M\\x\" -y.spc", "C:\\SPC\\SPCPLAY.EXE \"C:\\M\\x\\\" -y.spc\"", "C:\\SPC"},
+      {"C:\\SPC\\SPCPLAY.EXE", "C:\\M\\x\" -y.spc", "C:\\SPC\\SPCPLAY.EXE \"C:\\M\\x\\\" -y.spc\"",
+       "C:\\SPC"},
       {"C:\\SPC\\SPCPLAY.EXE", "C:\\M\\dir \\", "C:\\SPC\\SPCPLAY.EXE \"C:\\M\\dir \\\\\"", "C:\\SPC"},
       // A dot in a folder does not cut the working folder.
       {"C:\\SPC.V2\\SPCPLAY.EXE", "D:\\A.B\\S.SPC", "C:\\SPC.V2\\SPCPLAY.EXE D:\\A.B\\S.SPC", "C:\\SPC.V2"},
@@ -86,13 +89,20 @@ TEST_F(PlayerLaunch, KindsByStartModes) {
     int show;
     bool hiddenAfter;  // a Windows player hidden by its own option
   } rows[] = {
-      {kSpcPlay, 0, false, sw::kShowMinNoActive, false}, {kSpcPlay, 1, false, sw::kHide, false},
-      {kSpcPlay, 10, true, sw::kHide, false},            {kSpcPlay, 11, true, sw::kHide, false},
-      {kOpenSpc, 0, false, sw::kShowMinNoActive, false}, {kOpenSpc, 1, false, sw::kHide, false},
-      {kWinSpc, 0, false, sw::kShowMinNoActive, false},  {kWinSpc, 1, false, sw::kShowMinNoActive, true},
-      {kWinSpc, 10, false, sw::kShowMinNoActive, false}, {kWinSpc, 11, false, sw::kShowMinNoActive, true},
-      {kZdSpc, 0, false, sw::kShowMinNoActive, false},   {kZdSpc, 1, false, sw::kShowMinNoActive, true},
-      {kZdSpc, 10, false, sw::kShowMinNoActive, false},  {kZdSpc, 11, false, sw::kShowMinNoActive, true},
+      {kSpcPlay, 0, false, sw::kShowMinNoActive, false},
+      {kSpcPlay, 1, false, sw::kHide, false},
+      {kSpcPlay, 10, true, sw::kHide, false},
+      {kSpcPlay, 11, true, sw::kHide, false},
+      {kOpenSpc, 0, false, sw::kShowMinNoActive, false},
+      {kOpenSpc, 1, false, sw::kHide, false},
+      {kWinSpc, 0, false, sw::kShowMinNoActive, false},
+      {kWinSpc, 1, false, sw::kShowMinNoActive, true},
+      {kWinSpc, 10, false, sw::kShowMinNoActive, false},
+      {kWinSpc, 11, false, sw::kShowMinNoActive, true},
+      {kZdSpc, 0, false, sw::kShowMinNoActive, false},
+      {kZdSpc, 1, false, sw::kShowMinNoActive, true},
+      {kZdSpc, 10, false, sw::kShowMinNoActive, false},
+      {kZdSpc, 11, false, sw::kShowMinNoActive, true},
   };
   SetSetting("WinSPC_HideWindow", "1");
   SetSetting("ZD-Spc_HideWindow", "1");
@@ -204,7 +214,8 @@ TEST_F(PlayerLaunch, OpenSpcRedirectedAsksBothAnswers) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Can't do that!");
     EXPECT_EQ(dialogs.shown[0].flags, mb::kIconQuestion | mb::kYesNo);
-    EXPECT_EQ(dialogs.shown[0].text.rfind("Sorry, OpenSPC can't be shelled with a redirected StdHandle.\r\n\r\n", 0),
+    EXPECT_EQ(dialogs.shown[0].text.rfind(
+                  "Sorry, OpenSPC can't be shelled with a redirected StdHandle.\r\n\r\n", 0),
               0u);
     EXPECT_EQ(emu->Shm, row.shmAfter);
     EXPECT_EQ(emu->Playing(), row.starts);
@@ -375,7 +386,8 @@ TEST_F(PlayerLaunch, PipesThatCannotBeClosedRefuseTheRestart) {
   EXPECT_EQ(dialogs.shown[0].text,
             "Something went wrong when trying to close the player. Dll error number was: 5\r\n\r\n"
             "You may need to force restart your PC. Please contact me about this!");
-  EXPECT_EQ(dialogs.shown[1].text.rfind("You're trying to restart the player, with the pipes not closed.", 0), 0u);
+  EXPECT_EQ(dialogs.shown[1].text.rfind("You're trying to restart the player, with the pipes not closed.", 0),
+            0u);
   EXPECT_EQ(processes.starts.size(), 1u);
   EXPECT_TRUE(emu->Piped());
   // The write works again: the release stops it and closes everything.

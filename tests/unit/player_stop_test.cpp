@@ -163,8 +163,8 @@ TEST_F(PlayerStop, WindowsPlayersGetCloseByTitle) {
     const char* title;
     bool closed;
   } rows[] = {
-      {kWinSpc, "WinSPC - song", true},   {kWinSpc, "song - winspc", true}, {kWinSpc, "My WinSPC notes", false},
-      {kZdSpc, " ZDSpc - song", true},    {kZdSpc, "ZDSpc song", true},     {kZdSpc, "about zdspc", true},
+      {kWinSpc, "WinSPC - song", true}, {kWinSpc, "song - winspc", true}, {kWinSpc, "My WinSPC notes", false},
+      {kZdSpc, " ZDSpc - song", true},  {kZdSpc, "ZDSpc song", true},     {kZdSpc, "about zdspc", true},
       {kZdSpc, "ZD-Spc", false},
   };
   for (const auto& row : rows) {

@@ -8,8 +8,8 @@ namespace {
 class PlayerWindows : public PlayerFixture {};
 
 TEST(RoundHalfEven, HalvesGoToEven) {
-  const std::pair<double, std::int32_t> rows[] = {{0.5, 0},   {1.5, 2},     {2.5, 2},    {-0.5, 0},
-                                                  {-1.5, -2}, {823.5, 824}, {822.5, 822}, {3.49, 3}, {3.51, 4}};
+  const std::pair<double, std::int32_t> rows[] = {
+      {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {823.5, 824}, {822.5, 822}, {3.49, 3}, {3.51, 4}};
   for (const auto& [value, expected] : rows) EXPECT_EQ(RoundHalfEven(value), expected) << value;
 }
 
@@ -38,11 +38,24 @@ TEST_F(PlayerWindows, SearchRules) {
       {{{"song - WinSPC", 7, 1, false}}, "winspc", TitleMatch::kEnds, 0, true, "song - WinSPC"},
       {{{"WinSPC - song", 7, 1, false}}, "winspc", TitleMatch::kEnds, 0, false, nullptr},
       {{{"SPC", 0, 1, false}}, "SPCPLAY", TitleMatch::kEnds, 0, false, nullptr},
-      {{{"SPCPLAY child", 0, 1, true}, {"SPCPLAY", 0, 1, false}}, "SPCPLAY", TitleMatch::kBegins, 0, true, "SPCPLAY"},
+      {{{"SPCPLAY child", 0, 1, true}, {"SPCPLAY", 0, 1, false}},
+       "SPCPLAY",
+       TitleMatch::kBegins,
+       0,
+       true,
+       "SPCPLAY"},
       {{{"", 0, 1, false}, {"x", 0, 1, false}}, "", TitleMatch::kBegins, 0, false, "x"},
-      {{{"SPCPLAY a", 0, 10, false}, {"SPCPLAY b", 0, 20, false}}, "SPCPLAY", TitleMatch::kBegins, 20, true,
+      {{{"SPCPLAY a", 0, 10, false}, {"SPCPLAY b", 0, 20, false}},
+       "SPCPLAY",
+       TitleMatch::kBegins,
+       20,
+       true,
        "SPCPLAY b"},
-      {{{"SPCPLAY a", 0, 10, false}, {"SPCPLAY b", 0, 20, false}}, "SPCPLAY", TitleMatch::kBegins, 0, true,
+      {{{"SPCPLAY a", 0, 10, false}, {"SPCPLAY b", 0, 20, false}},
+       "SPCPLAY",
+       TitleMatch::kBegins,
+       0,
+       true,
        "SPCPLAY a"},
       {{{"SPCPLAY a", 0, 10, false}}, "SPCPLAY", TitleMatch::kBegins, 30, false, nullptr},
   };
@@ -61,8 +74,8 @@ TEST_F(PlayerWindows, SearchRules) {
     emu.TerminateOptions = 2;
     const WindowId found = row.console ? emu.FindConsoleWindow(row.text, row.mode, row.pid)
                                        : emu.FindPlayerWindow(row.text, row.mode, row.pid);
-    SCOPED_TRACE(::testing::Message() << row.text << " mode " << static_cast<int>(row.mode) << " console "
-                                    << row.console);
+    SCOPED_TRACE(::testing::Message()
+                 << row.text << " mode " << static_cast<int>(row.mode) << " console " << row.console);
     if (row.found == nullptr) {
       EXPECT_EQ(found, 0u);
     } else {
@@ -133,7 +146,8 @@ TEST_F(PlayerWindows, HideWin32PlayerByItsOwnOption) {
     emu->TerminateOptions = 2;
     emu->SpcEmu_Play();
     const bool optionOn = std::string(row.option) == "1";
-    EXPECT_EQ(processes.idleWaits, optionOn ? std::vector<std::uint32_t>{5000} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(processes.idleWaits,
+              optionOn ? std::vector<std::uint32_t>{5000} : std::vector<std::uint32_t>{});
     if (optionOn) {
       ASSERT_NE(w, 0u);
       EXPECT_EQ(!windows.Get(w).visible, row.hidden);
@@ -150,8 +164,8 @@ TEST_F(PlayerWindows, ParkPlayerWindow) {
   windows.Get(w).showState = 2;
   windows.Get(w).rect = {10, 20, 650, 421};
   emu.ParkPlayerWindow(w);
-  EXPECT_EQ(windows.ShowsOf(w), (std::vector<int>{sw::kShowNoActivate, sw::kShowNoActivate, sw::kShowNoActivate,
-                                                  sw::kMinimize}));
+  EXPECT_EQ(windows.ShowsOf(w),
+            (std::vector<int>{sw::kShowNoActivate, sw::kShowNoActivate, sw::kShowNoActivate, sw::kMinimize}));
   ASSERT_EQ(windows.placements.size(), 1u);
   EXPECT_EQ(windows.placements[0].x, 1280 - 640);
   EXPECT_EQ(windows.placements[0].y, 824);  // 1024 - 200.5, half to even

@@ -90,6 +90,12 @@ int OpenHandleCount() {
   return least;
 }
 
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -206,7 +212,9 @@ class PlayerControlWin : public ::testing::Test {
     ~Watch() {
       if (h) ::CloseHandle(h);
     }
-    bool Ends(Ms limit) const { return h != nullptr && ::WaitForSingleObject(h, limit.count()) == WAIT_OBJECT_0; }
+    bool Ends(Ms limit) const {
+      return h != nullptr && ::WaitForSingleObject(h, limit.count()) == WAIT_OBJECT_0;
+    }
   };
   static HWND H(WindowId window) { return reinterpret_cast<HWND>(window); }
 
@@ -234,7 +242,8 @@ TEST_F(PlayerControlWin, EachPlayerStartsAndStopsByItsOwnMethod) {
     const WindowId window = WaitForWindow(*emu);
     ASSERT_NE(window, 0u);
     const std::string started = Log(player);
-    EXPECT_NE(started.find("cmdline=<" + emu->CommandLine(ShortPathName(files_, song_)) + ">"), std::string::npos)
+    EXPECT_NE(started.find("cmdline=<" + emu->CommandLine(ShortPathName(files_, song_)) + ">"),
+              std::string::npos)
         << started;
     EXPECT_NE(ToUpper(started).find("CWD=<" + ToUpper(emu->WorkingFolder())), std::string::npos) << started;
     EXPECT_NE(started.find("env=<empty>"), std::string::npos) << started;
@@ -434,8 +443,8 @@ TEST_F(PlayerControlWin, ConfigurationFilesBeforeAndAfter) {
   } rows[] = {
       {0, "spcplay.cfg", "; keep me\r\nsoundrate=22050\r\nStereo = 1\r\nVolume=80",
        "; keep me\r\nSoundRate = 4\r\nStereo = 0\r\nVolume = 60\r\nForce8Bit = 1\r\n", "Volume=<60>"},
-      {1, "openspc.cfg", "setgui = 1\r\n\r\n\r\n", "setgui = 0\r\n\r\n\r\nsetfreq = 22727\r\nseturate = 110\r\nsetdump = 0\r\n",
-       "setfreq=<22727>"},
+      {1, "openspc.cfg", "setgui = 1\r\n\r\n\r\n",
+       "setgui = 0\r\n\r\n\r\nsetfreq = 22727\r\nseturate = 110\r\nsetdump = 0\r\n", "setfreq=<22727>"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
@@ -458,15 +467,30 @@ TEST_F(PlayerControlWin, DirectPlayLeavesThePlayerPlaying) {
     Install(player);
     SetSetting("PlayerNumber", std::to_string(player));
     SetSetting("Player" + std::to_string(player), PlayerExe(player));
-    const int handlesBefore = OpenHandleCount();
-    DirectPlay(services_, song_);
+    // The first round opens some handles of the system's own for good; the
+    // second is measured.
+    int handlesBefore = 0;
+    for (int round = 0; round < 2; ++round) {
+      handlesBefore = OpenHandleCount();
+      DirectPlay(services_, song_);
+      const std::string playing = "playing pid=<";
+      ASSERT_TRUE(WaitFor([&] { return Count(Log(player), playing) == round + 1; }, kStartBound));
+      const std::string log = Log(player);
+      const DWORD pid = std::stoul(log.substr(log.rfind(playing) + playing.size()));
+      ::Sleep(300);
+      EXPECT_TRUE(Running(pid));
+      EXPECT_FALSE(LogHas(player, "stopped pid=<" + std::to_string(pid) + ">"));
+      if (round == 1) break;
+      // A controller of our own ends it, as a later start would.
+      SpcEmuW other(services_);
+      other.PlayerNumber = static_cast<std::int16_t>(player);
+      other.PlayerPath(ShortPathName(files_, PlayerExe(player)));
+      ASSERT_NE(WaitForWindow(other), 0u);
+      const Watch watch(pid);
+      other.SpcEmu_Stop();
+      ASSERT_TRUE(watch.Ends(kStopBound));
+    }
     EXPECT_LE(OpenHandleCount(), handlesBefore);
-    ASSERT_TRUE(WaitForLog(player, "playing pid="));
-    const std::string log = Log(player);
-    const DWORD pid = std::stoul(log.substr(log.find(" pid=<") + 6));
-    ::Sleep(300);
-    EXPECT_TRUE(Running(pid));
-    EXPECT_FALSE(LogHas(player, "stopped"));
   }
   EXPECT_TRUE(dialogs_.shown.empty());
 }

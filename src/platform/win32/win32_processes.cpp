@@ -64,7 +64,8 @@ std::uint32_t Win32Processes::Start(const ProcessStart& start, ProcessIds& start
   const DWORD flags = start.creationFlags | CREATE_NEW_CONSOLE;
   if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags,
                         start.emptyEnvironment ? emptyEnvironment : nullptr,
-                        start.workingFolder.empty() ? nullptr : start.workingFolder.c_str(), &info, &process)) {
+                        start.workingFolder.empty() ? nullptr : start.workingFolder.c_str(), &info,
+                        &process)) {
     return ::GetLastError();
   }
   started.process = Keep(process.hProcess);
@@ -87,7 +88,8 @@ std::uint32_t Win32Processes::Write(KernelHandle handle, const std::string& byte
   const HANDLE h = Lookup(handle);
   if (h == nullptr) return ERROR_INVALID_HANDLE;
   DWORD written = 0;
-  if (!::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return ::GetLastError();
+  if (!::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+    return ::GetLastError();
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_sounds.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <mmsystem.h>
 
 namespace lirko::win32 {

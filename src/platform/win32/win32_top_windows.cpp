@@ -1,6 +1,7 @@
 #include "platform/win32/win32_top_windows.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <tlhelp32.h>
 
 #include <cstring>
@@ -42,7 +43,8 @@ DWORD ConsoleClientOf(DWORD hostId) {
   }
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = ::Process32First(snapshot.Get(), &entry); more; more = ::Process32Next(snapshot.Get(), &entry)) {
+  for (BOOL more = ::Process32First(snapshot.Get(), &entry); more;
+       more = ::Process32Next(snapshot.Get(), &entry)) {
     if (entry.th32ProcessID != hostId) continue;
     return _stricmp(entry.szExeFile, "conhost.exe") == 0 ? entry.th32ParentProcessID : hostId;
   }
@@ -100,7 +102,8 @@ WindowRect Win32TopWindows::Rect(WindowId window) {
   return {r.left, r.top, r.right, r.bottom};
 }
 
-void Win32TopWindows::PlaceOnTop(WindowId window, std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+void Win32TopWindows::PlaceOnTop(WindowId window, std::int32_t x, std::int32_t y, std::int32_t cx,
+                                 std::int32_t cy) {
   ::SetWindowPos(H(window), HWND_TOP, x, y, cx, cy, SWP_SHOWWINDOW);
 }
 
