@@ -160,20 +160,13 @@ void SpcEmuW::StartNormal(const std::string& commandLine) {
   start.workingFolder = WorkingFolder();
   PlayBlankSound();
 
-  // A player the earlier stops could not find is no longer ours to hold.
-  CloseHandle(processInfo_.thread);
-  CloseHandle(processInfo_.process);
-  ClearProcess();
-
+  ReleaseEarlierProcess();
   ProcessIds started;
   if (services_.processes->Start(start, started) != 0) {
     PlayerhWnd = 0;
     return;
   }
-  processInfo_ = started;
-  playing_ = true;
-  dwProcessID = started.processId;
-  hProcess = started.process;
+  TakeProcess(started);
   if (IsWindowsPlayer(PlayerNumber) && (Shm == 1 || Shm == 11)) HideWin32Player();
   PlayerhWnd = GetPlayerhWnd();
 }
@@ -222,10 +215,7 @@ void SpcEmuW::StartRedirected(const std::string& commandLine, int showMode) {
   start.stdOutput = stdOutWrite_;
   PlayBlankSound();
 
-  CloseHandle(processInfo_.thread);
-  CloseHandle(processInfo_.process);
-  ClearProcess();
-
+  ReleaseEarlierProcess();
   ProcessIds started;
   error = processes.Start(start, started);
   // The child holds its own copies of its ends; ours would keep its input
@@ -239,11 +229,8 @@ void SpcEmuW::StartRedirected(const std::string& commandLine, int showMode) {
     PlayerhWnd = 0;
     return;
   }
-  processInfo_ = started;
+  TakeProcess(started);
   piped_ = true;
-  dwProcessID = started.processId;
-  hProcess = started.process;
-  playing_ = true;
   PlayerhWnd = GetPlayerhWnd();
 }
 
@@ -251,6 +238,20 @@ void SpcEmuW::CloseHandle(KernelHandle& handle) {
   if (handle == 0) return;
   services_.processes->Close(handle);
   handle = 0;
+}
+
+void SpcEmuW::ReleaseEarlierProcess() {
+  // A player the earlier stops could not find is no longer ours to hold.
+  CloseHandle(processInfo_.thread);
+  CloseHandle(processInfo_.process);
+  ClearProcess();
+}
+
+void SpcEmuW::TakeProcess(const ProcessIds& started) {
+  processInfo_ = started;
+  playing_ = true;
+  dwProcessID = started.processId;
+  hProcess = started.process;
 }
 
 void SpcEmuW::ClearProcess() {

@@ -90,6 +90,8 @@ class SpcEmuW {
   int StopByKeys();
   void CloseProcessHandles();
   void CloseHandle(KernelHandle& handle);
+  void ReleaseEarlierProcess();
+  void TakeProcess(const ProcessIds& started);
   void ClearProcess();
   void WriteSpcPlayConfig();
   void WriteOpenSpcConfig();
