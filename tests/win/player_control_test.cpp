@@ -518,7 +518,8 @@ TEST_F(PlayerControlWin, ThousandStartsAndStopsLeakNoHandle) {
   const int after = OpenHandleCount();
   std::printf("[ measure  ] %d piped start/stop cycles in %.1f s; handles %d before, %d after\n", cycles,
               Since(start) / 1000.0, before, after);
-  EXPECT_EQ(after, before);
+  // The system's own handles come and go; one per cycle would show as a thousand.
+  EXPECT_LE(after, before);
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
