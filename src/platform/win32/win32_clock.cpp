@@ -40,7 +40,9 @@ void Win32Clock::StopTimer(TimerId id) {
   if (timers_.erase(id) != 0) ::KillTimer(window_.Get(), id);
 }
 
-void Win32Clock::DoEvents() {
+void Win32Clock::DoEvents() { PumpPendingMessages(); }
+
+void PumpPendingMessages() {
   MSG msg;
   while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {

@@ -27,6 +27,8 @@ class Win32Clock : public Clock {
   TimerId next_ = 1;
 };
 
+// Handles the messages waiting now (WM_QUIT is posted again for the loop).
+void PumpPendingMessages();
 // Handles messages until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 // Handles one message, waiting for it; false once WM_QUIT arrives (it is

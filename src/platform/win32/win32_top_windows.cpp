@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/win32/handle.h"
+#include "platform/win32/win32_clock.h"
 
 namespace lirko::win32 {
 namespace {
@@ -49,18 +50,6 @@ DWORD ConsoleClientOf(DWORD hostId) {
     return _stricmp(entry.szExeFile, "conhost.exe") == 0 ? entry.th32ParentProcessID : hostId;
   }
   return hostId;
-}
-
-void PumpOurMessages() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
 }
 
 }  // namespace
@@ -114,7 +103,7 @@ void Win32TopWindows::SetForeground(WindowId window) {
   // The switch can land a little later (Wine hands it through the X server);
   // a key sent before it would go elsewhere.
   for (int i = 0; i < 50 && ::GetForegroundWindow() != H(window) && ::IsWindow(H(window)); ++i) {
-    PumpOurMessages();
+    PumpPendingMessages();
     ::Sleep(10);
   }
 }
