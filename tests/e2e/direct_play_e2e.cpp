@@ -2,6 +2,7 @@
 // stand-in player, the program ends with no window, and the player plays on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -24,7 +25,11 @@ std::string ReadText(const std::string& path) {
 class DirectPlayE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = MakeTempFolder("lirko-e2e-direct-" + std::to_string(::GetTickCount()));
+    // An 8.3 name: Wine's short names come from a hash that long names left
+    // by earlier runs could share.
+    char name[16] = {};
+    std::snprintf(name, sizeof name, "ld%06lx", ::GetTickCount() & 0xFFFFFFul);
+    folder = MakeTempFolder(name);
     song = folder + "\\Direct Song.spc";
     Id666Tag tag;
     tag.title = "Direct play";

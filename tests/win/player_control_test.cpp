@@ -116,8 +116,13 @@ class PlayerControlWin : public ::testing::Test {
     static int serial = 0;
     char temp[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, temp);
-    root_ = AddBackslash(temp) + "lirko-control-" + std::to_string(::GetCurrentProcessId()) + "-" +
-            std::to_string(++serial) + "-" + std::to_string(::GetTickCount()) + "\\";
+    // An 8.3 name of its own: Wine makes short names from a hash, and long
+    // names left by earlier runs could share one.
+    char name[16] = {};
+    std::snprintf(
+        name, sizeof name, "lc%06lx",
+        (::GetTickCount() ^ (::GetCurrentProcessId() << 12) ^ static_cast<DWORD>(++serial)) & 0xFFFFFFul);
+    root_ = AddBackslash(temp) + name + "\\";
     ASSERT_TRUE(::CreateDirectoryA(root_.c_str(), nullptr)) << root_;
     song_ = root_ + "Test Song.spc";
     Id666Tag tag;
