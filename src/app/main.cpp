@@ -7,6 +7,8 @@
 #include "core/helpers.h"
 #include "core/services.h"
 #include "core/startup.h"
+#include "core/startup_checks.h"
+#include "playlist/zip_files.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_file_system.h"
@@ -18,10 +20,10 @@
 
 namespace {
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
   char path[MAX_PATH] = {};
   const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return lirko::LeftOfLast(std::string(path, n), "\\");
+  return std::string(path, n);
 }
 
 }  // namespace
@@ -45,10 +47,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   services.processes = &processes;
   services.windows = &windows;
   services.sounds = &sounds;
-  services.AppPath = ProgramFolder();
+  const std::string programPath = ProgramPath();
+  services.AppPath = lirko::LeftOfLast(programPath, "\\");
+  // The plug-in entry names the executable as it is called now.
+  const std::string exeName = lirko::LeftOfLast(lirko::RightOfLast(programPath, "\\"), ".");
+  lirko::ZipLists zipLists;
 
   lirko::StartRoads roads;
   roads.directPlay = [&services](const std::string& song) { lirko::DirectPlay(services, song); };
+  roads.startupChecks = [&] { lirko::StartupChecks(services, zipLists, services.AppPath, exeName); };
   // The whole text after the program's name is one path, taken as it stands.
   lirko::Main(services, commandLine == nullptr ? std::string() : std::string(commandLine), roads);
   return 0;

@@ -1,5 +1,6 @@
 #include "e2e/automation.h"
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -29,15 +30,30 @@ std::optional<Finished> RunAndWait(const std::string& exe, const std::string& ar
   }
   win32::Handle process(pi.hProcess);
   win32::Handle thread(pi.hThread);
+  std::vector<MessageBoxSeen> boxes;
+  std::vector<HWND> answered;
   // Keep our own queue moving while the other copy posts to us.
-  bool ended = PumpUntil([&] { return ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0; }, limit);
+  bool ended = PumpUntil(
+      [&] {
+        for (auto& [box, seen] : MessageBoxesOf(pi.dwProcessId)) {
+          if (std::find(answered.begin(), answered.end(), box) != answered.end()) continue;
+          answered.push_back(box);
+          boxes.push_back(seen);
+          const LRESULT def = ::SendMessageA(box, DM_GETDEFID, 0, 0);
+          const WPARAM button = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+          ::PostMessageA(box, WM_COMMAND, button, 0);
+        }
+        return ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+      },
+      limit);
   if (!ended) {
     ::TerminateProcess(process.Get(), 99);
     return std::nullopt;
   }
   DWORD code = 0;
   ::GetExitCodeProcess(process.Get(), &code);
-  return Finished{code, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+  return Finished{code, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  std::move(boxes)};
 }
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -96,6 +112,21 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
   return TRUE;
 }
 }  // namespace
+
+std::vector<std::pair<HWND, MessageBoxSeen>> MessageBoxesOf(DWORD processId) {
+  std::vector<std::pair<HWND, MessageBoxSeen>> boxes;
+  for (HWND window : TopLevelWindowsOf(processId)) {
+    char className[64] = {};
+    ::GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "#32770" || !::IsWindowVisible(window)) continue;
+    char title[256] = {};
+    ::GetWindowTextA(window, title, sizeof title);
+    char text[4096] = {};
+    ::GetDlgItemTextA(window, 0xFFFF, text, sizeof text);  // the box's static text
+    boxes.push_back({window, {title, text}});
+  }
+  return boxes;
+}
 
 std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
   std::vector<HWND> found;

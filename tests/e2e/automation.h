@@ -15,12 +15,22 @@ namespace lirko::e2e {
 std::string BinaryFolder();
 std::string LirkoExe();
 
+struct MessageBoxSeen {
+  std::string title;
+  std::string text;
+};
+
 struct Finished {
   DWORD exitCode;
   double seconds;
+  std::vector<MessageBoxSeen> boxes;  // answered with their default button
 };
 
-// Starts a program with the given text after its quoted name and waits for it.
+// The message boxes a process shows now, as title and text.
+std::vector<std::pair<HWND, MessageBoxSeen>> MessageBoxesOf(DWORD processId);
+
+// Starts a program with the given text after its quoted name and waits for
+// it, answering every message box it shows with the box's default button.
 std::optional<Finished> RunAndWait(const std::string& exe, const std::string& arguments,
                                    std::chrono::milliseconds limit = std::chrono::seconds(60));
 

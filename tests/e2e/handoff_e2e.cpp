@@ -70,12 +70,14 @@ class HandOffE2E : public ::testing::Test {
     auto finished = RunAndWait(LirkoExe(), commandLine);
     ASSERT_TRUE(finished.has_value()) << "lirko.exe did not end";
     EXPECT_EQ(finished->exitCode, 0u);
+    boxes = finished->boxes;
     PumpUntil([&] { return received.size() >= expectPosts; }, std::chrono::seconds(expectPosts ? 10 : 1));
   }
 
   HWND window = nullptr;
   win32::Handle claim;
   std::vector<Received> received;
+  std::vector<MessageBoxSeen> boxes;
   std::string folder, song, playlist, noExtension;
 };
 
@@ -118,6 +120,7 @@ TEST_F(HandOffE2E, AssertPostsCodeThreeAndBringsTheRunningCopyForward) {
 TEST_F(HandOffE2E, MissingPathWritesAndPostsNothing) {
   RunSecondCopy(folder + "\\gone.spc", 0);
   EXPECT_TRUE(received.empty());
+  EXPECT_TRUE(boxes.empty()) << "a second copy shows nothing";
   EXPECT_EQ(Key("MessagePlay"), "");
   EXPECT_EQ(Key("CurrentQueue"), "");
 }
