@@ -1,8 +1,7 @@
 #include "core/startup.h"
 
-#include "core/cfg_writer.h"
 #include "core/helpers.h"
-#include "core/numeric.h"
+#include "core/settings.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/instance.h"
@@ -13,28 +12,13 @@ namespace {
 constexpr std::string_view kSongExtensions =
     "SPC SP1 SP2 SP3 SP4 SP5 SP6 SP7 SP8 SP9 SP0 ZST ZS0 ZS1 ZS2 ZS3 ZS4 ZS5 ZS6 ZS7 ZS8 ZS9";
 
-CfgWriter SettingsStore(Services& services) {
-  CfgWriter cfg(services);
-  cfg.Filename = services.Filename;
-  cfg.Header = kSettingsSection;
-  return cfg;
-}
-
-void WriteKey(CfgWriter& cfg, const char* key, const std::string& value) {
-  cfg.KeyName = key;
-  cfg.KeyData = value;
-  cfg.WriteData();
-}
-
 // The running copy's main window as stored at its load; none when the text
 // is not a number.
-std::optional<std::uintptr_t> RunningWindow(CfgWriter& cfg) {
-  cfg.KeyName = "Current hWnd";
-  cfg.GetData();
-  const auto number = ParseNumeric(cfg.KeyData);
-  if (!number) return std::nullopt;
-  // Stored as a signed 32-bit number by 32-bit copies; keep the bit pattern.
-  return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(static_cast<std::int64_t>(*number)));
+std::optional<std::uintptr_t> RunningWindow(Settings& settings) {
+  const auto handle = settings.ReadLong("Current hWnd");
+  if (!handle) return std::nullopt;
+  // Stored as a signed 32-bit number; keep the bit pattern.
+  return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(*handle));
 }
 
 }  // namespace
@@ -44,24 +28,24 @@ bool IsSongExtension(std::string_view extension) { return InStr(1, kSongExtensio
 bool IsPlaylistExtension(std::string_view extension) { return EqualsNoCase(extension, "LPL"); }
 
 void HandOff(Services& services, const std::string& commandLine) {
-  CfgWriter cfg = SettingsStore(services);
+  Settings settings(services);
   if (FileExists(*services.files, commandLine)) {
-    const auto window = RunningWindow(cfg);
+    const auto window = RunningWindow(settings);
     if (!window) return;
     const std::string extension = GetExtension(commandLine);
     if (IsSongExtension(extension)) {
-      WriteKey(cfg, "MessagePlay", commandLine);
+      settings.Write("MessagePlay", commandLine);
       services.instances->Post(*window, services.HandoffMessage, kHandoffPlaySong, 0);
     } else if (IsPlaylistExtension(extension)) {
-      WriteKey(cfg, "CurrentQueue", commandLine);
-      WriteKey(cfg, "RecentQueueFile", commandLine);
+      settings.Write("CurrentQueue", commandLine);
+      settings.Write("RecentQueueFile", commandLine);
       services.instances->Post(*window, services.HandoffMessage, kHandoffLoadPlaylist, 0);
     }
     return;
   }
   services.instances->ActivateWindowTitled(kAppTitle);
   if (InStr(1, commandLine, "/assert") != 0) {
-    if (const auto window = RunningWindow(cfg)) {
+    if (const auto window = RunningWindow(settings)) {
       services.instances->Post(*window, services.HandoffMessage, kHandoffReassertTray, 0);
     }
   }
@@ -79,9 +63,9 @@ StartRoad Main(Services& services, const std::string& commandLine, const StartRo
   if (FileExists(*services.files, commandLine)) {
     const std::string extension = GetExtension(commandLine);
     if (IsPlaylistExtension(extension)) {
-      CfgWriter cfg = SettingsStore(services);
-      WriteKey(cfg, "CurrentQueue", commandLine);
-      WriteKey(cfg, "RecentQueueFile", commandLine);
+      Settings settings(services);
+      settings.Write("CurrentQueue", commandLine);
+      settings.Write("RecentQueueFile", commandLine);
     } else if (IsSongExtension(extension)) {
       if (roads.directPlay) roads.directPlay(commandLine);
       return StartRoad::DirectPlay;
