@@ -79,7 +79,10 @@ echo "== tier 2: unit and adapter tests under Wine (prefix $WINEPREFIX, display 
 tier_fail=$build_failures
 for preset in "${built[@]}"; do
   run_suite "$preset-unit" wine "build/$preset/bin/lirko_unit_tests.exe" 600
-  run_suite "$preset-win" wine "build/$preset/bin/lirko_win_tests.exe" 1200
+  # The thousand-cycle handle check runs on the primary build; the other
+  # build repeats it on fewer cycles to keep the whole run short.
+  cycles=1000; [ "$preset" = win32 ] || cycles=200
+  LIRKO_CONTROL_CYCLES=$cycles run_suite "$preset-win" wine "build/$preset/bin/lirko_win_tests.exe" 1500
 done
 end_tier "tier 2 wine"
 
