@@ -18,13 +18,14 @@ wine_env_start "$prefix"
 trap wine_env_stop EXIT
 
 bin="$root/build/win32/bin"
-# A first start gets the stand-in players and a sample song, so there is
+# A first start gets the stand-in players and a sample song (named without
+# blanks: wine would quote it, and Lirko takes its command line as it stands), so there is
 # something to hear about; a settings file of the user's own is left alone.
 winpath() { echo "Z:$1" | tr '/' '\\'; }
 samples="$root/build/samples"
 mkdir -p "$samples"
-[ -e "$samples/Sample Song.spc" ] ||
-  wine "$bin/make_spc.exe" --title "Lirko Sample" --game "Lirko" --seconds 90 "$(winpath "$samples/Sample Song.spc")"
+[ -e "$samples/LirkoSample.spc" ] ||
+  wine "$bin/make_spc.exe" --title "Lirko Sample" --game "Lirko" --seconds 90 "$(winpath "$samples/LirkoSample.spc")"
 settings="$WINEPREFIX/drive_c/windows/PemberfoldPlugins.ini"
 if [ ! -e "$settings" ]; then
   printf '[VAROzoriv]\r\nPlayerNumber=2\r\nPlayer0=%s\r\nPlayer1=%s\r\nPlayer2=%s\r\nPlayer3=%s\r\n' \
@@ -33,7 +34,7 @@ if [ ! -e "$settings" ]; then
   echo "settings: the stand-in players of players/ are set up as players 0 to 3, WinSpc chosen"
 fi
 if [ $# -eq 0 ]; then
-  set -- "$(winpath "$samples/Sample Song.spc")"
+  set -- "$(winpath "$samples/LirkoSample.spc")"
   echo "no song given: playing $1"
 fi
 
@@ -47,5 +48,6 @@ if [ "$headless" -eq 1 ]; then
 fi
 wait "$app" || true
 # A song given at start plays on in its player after Lirko itself has ended.
-echo "running on display $DISPLAY until the last window closes; Ctrl+C ends it all"
+echo "the player plays on after Lirko has ended (its window starts minimised; the stand-ins log to"
+echo "build/win32/bin/*.log); running on display $DISPLAY until the last window closes, Ctrl+C ends it all"
 wineserver -w
