@@ -82,7 +82,7 @@ for preset in "${built[@]}"; do
   # The thousand-cycle handle check runs on the primary build; the other
   # build repeats it on fewer cycles to keep the whole run short.
   cycles=1000; [ "$preset" = win32 ] || cycles=200
-  LIRKO_CONTROL_CYCLES=$cycles run_suite "$preset-win" wine "build/$preset/bin/lirko_win_tests.exe" 1500
+  LIRKO_CONTROL_CYCLES=$cycles LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-win" wine "build/$preset/bin/lirko_win_tests.exe" 1500
 done
 end_tier "tier 2 wine"
 

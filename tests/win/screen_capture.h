@@ -59,7 +59,12 @@ inline std::string ScreenshotPath(const std::string& fileName) {
   char temp[MAX_PATH] = {};
   ::GetTempPathA(sizeof temp, temp);
   const char* dir = std::getenv("LIRKO_SCREENSHOTS");
-  return (dir ? std::string(dir) + "\\" : std::string(temp)) + fileName;
+  if (dir == nullptr || *dir == '\0') return std::string(temp) + fileName;
+  // A Unix path from the test script reaches us through Wine's Z: drive.
+  std::string folder = dir[0] == '/' ? std::string("Z:") + dir : std::string(dir);
+  for (char& c : folder) c = c == '/' ? '\\' : c;
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  return folder + "\\" + fileName;
 }
 
 // Saves the whole of a window as it is on the screen.
