@@ -8,16 +8,6 @@
 #include "platform/profile.h"
 
 namespace lirko {
-namespace {
-
-std::string TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-}  // namespace
 
 std::int32_t FindFlatKey(const std::string& text, const std::string& key) {
   for (const std::string& form : {key + " =", key + "=", key}) {

@@ -119,6 +119,13 @@ std::string TrimAtNull(std::string_view text) {
   return std::string(text.substr(0, std::min(text.find('\0'), text.size())));
 }
 
+std::string TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
 std::string GetExtension(std::string_view path) {
   const std::int32_t at = InStrLast(path, ".");
   const std::size_t keep = path.size() - static_cast<std::size_t>(at);

@@ -22,6 +22,8 @@ std::string LeftOfLast(std::string_view text, std::string_view separator);
 std::string RightOfLast(std::string_view text, std::string_view separator);
 std::string AddBackslash(std::string_view path);
 std::string TrimAtNull(std::string_view text);
+// Without the blanks (spaces only) around it.
+std::string TrimBlanks(std::string_view text);
 std::string GetExtension(std::string_view path);
 std::string FormatTime(std::int32_t seconds);
 std::int16_t LoWord(std::int32_t value);

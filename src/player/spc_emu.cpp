@@ -25,13 +25,6 @@ constexpr const char* kPipesNotClosed =
 
 bool IsRedirected(std::int32_t shm) { return shm == 10 || shm == 11; }
 
-std::string TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // One argument as the C runtime splits a command line: a path stays as it is
 // unless a blank or a quote in it would split it or let it add arguments.
 std::string QuoteArgument(const std::string& arg) {

@@ -43,6 +43,8 @@ void WriteSetting(const std::string& file, const std::string& section, const std
 std::string SettingsFile();
 std::string MakeTempFolder(const std::string& name);
 void WriteFileText(const std::string& path, const std::string& text);
+// The whole file; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
 
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 

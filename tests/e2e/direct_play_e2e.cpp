@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "e2e/automation.h"
 #include "platform/win32/handle.h"
@@ -14,13 +12,6 @@ namespace lirko::e2e {
 namespace {
 
 constexpr const char* kExe[] = {"spcplay", "openspc", "winspc", "zdspc"};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class DirectPlayE2E : public ::testing::Test {
  protected:
@@ -72,10 +63,10 @@ TEST_F(DirectPlayE2E, EachPlayerPlaysOnAfterTheProgramEnds) {
     std::printf("[ measure  ] lirko.exe song with %s: ended after %.2f s\n", kExe[player], finished->seconds);
 
     const std::string log = folder + "\\" + kExe[player] + ".log";
-    ASSERT_TRUE(PumpUntil([&] { return ReadText(log).find("playing pid=<") != std::string::npos; },
+    ASSERT_TRUE(PumpUntil([&] { return ReadFileText(log).find("playing pid=<") != std::string::npos; },
                           std::chrono::seconds(40)))
-        << ReadText(log);
-    const std::string text = ReadText(log);
+        << ReadFileText(log);
+    const std::string text = ReadFileText(log);
     const DWORD pid = std::stoul(text.substr(text.find("pid=<") + 5));
     started.push_back(pid);
     win32::Handle process(::OpenProcess(SYNCHRONIZE, FALSE, pid));

@@ -53,6 +53,12 @@ TEST(Helpers, TrimAtNull) {
   EXPECT_EQ(TrimAtNull(std::string("\0x", 2)), "");
 }
 
+TEST(Helpers, TrimBlanksTakesSpacesOnly) {
+  EXPECT_EQ(TrimBlanks("  32000 "), "32000");
+  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimBlanks("\ta b\t"), "\ta b\t");
+}
+
 TEST(Helpers, FormatTime) {
   const std::pair<std::int32_t, const char*> cases[] = {
       {0, "00:00:00"},   {59, "00:00:59"},   {240, "00:04:00"},
