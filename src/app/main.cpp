@@ -18,6 +18,7 @@
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell_open.h"
 #include "platform/win32/win32_sounds.h"
+#include "platform/win32/win32_text_codes.h"
 #include "platform/win32/win32_top_windows.h"
 #include "platform/win32/win32_tray.h"
 #include "platform/win32/win32_wave_volume.h"
@@ -63,6 +64,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   lirko::win32::Win32Registry registry;
   lirko::win32::Win32Http http;
   lirko::win32::Win32ShellOpener shell;
+  lirko::win32::Win32TextCodes codes;
 
   lirko::Services services;
   services.files = &files;
@@ -82,6 +84,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   services.registry = &registry;
   services.http = &http;
   services.shell = &shell;
+  services.codes = &codes;
   const std::string programPath = ProgramPath();
   services.AppPath = lirko::LeftOfLast(programPath, "\\");
   // The plug-in entry names the executable as it is called now.

@@ -25,6 +25,7 @@ class Drops;
 class Registry;
 class Http;
 class ShellOpener;
+class TextCodes;
 
 struct Services {
   FileSystem* files = nullptr;
@@ -44,6 +45,7 @@ struct Services {
   Registry* registry = nullptr;  // the file associations
   Http* http = nullptr;          // the notice board's download
   ShellOpener* shell = nullptr;  // mail and web links
+  TextCodes* codes = nullptr;    // UTF-8 and the code pages
 
   // The settings file's full path and the hand-off message, fixed by Main.
   std::string Filename;

@@ -26,7 +26,9 @@ std::optional<std::uintptr_t> RunningWindow(Settings& settings) {
 
 bool IsSongExtension(std::string_view extension) { return InStr(1, kSongExtensions, extension) != 0; }
 
-bool IsPlaylistExtension(std::string_view extension) { return EqualsNoCase(extension, "LPL"); }
+bool IsPlaylistExtension(std::string_view extension) {
+  return EqualsNoCase(extension, "LPL") || EqualsNoCase(extension, "M3U") || EqualsNoCase(extension, "M3U8");
+}
 
 void HandOff(Services& services, const std::string& commandLine) {
   Settings settings(services);

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "playback/frm_main.h"
 #include "player/wave_fader.h"
+#include "playlist/m3u_file.h"
 
 namespace lirko {
 namespace {
@@ -29,7 +30,7 @@ void FrmMain::LoadPlaylist() {
   if (settings.ReadNumber(key::kPlayQueue) != 0) {
     // A load that reads nothing leaves no queue behind: the old entries do
     // not belong to the playlist now named.
-    queue_.Replace(ReadPlaybackQueue(Svc(), CurrentPlaylist));
+    queue_.Replace(ReadPlaybackList(Svc(), CurrentPlaylist));
     const bool shuffle = settings.ReadSwitch(key::kPlaylistRandomizePlay, Fallback::kOldFirst);
     loaded = queue_.HasBounds() && !queue_[0].Filename.empty();
     if (loaded) {

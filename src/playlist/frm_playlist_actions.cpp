@@ -6,6 +6,7 @@
 #include "core/settings_keys.h"
 #include "platform/dialogs.h"
 #include "playlist/frm_playlist_control.h"
+#include "playlist/m3u_file.h"
 #include "playlist/playlist_editor.h"
 
 namespace lirko {
@@ -17,10 +18,22 @@ constexpr const char* kUnsavedWork =
     "You've changed the contents of the queue, but you haven't saved.\r\n\r\nDo you want to save your work?";
 constexpr const char* kDiscardChanges = "Are you sure you want to discard changes?";
 
+// The file's own format: an M3U list for its extensions, .lpl otherwise.
+bool SaveListFile(Services& services, const std::string& file, std::vector<QueueEntry>& entries) {
+  if (IsM3uFile(file)) return SaveM3u(services, file, entries);
+  return SaveQueue(services, file, entries);
+}
+
 }  // namespace
 
 void FrmPlaylistControl::ReadQueueFile() {
-  queue_ = ReadQueue(Svc(), queueFile_);
+  std::size_t unreadable = 0;
+  queue_ = ReadEditorList(Svc(), queueFile_, &unreadable);
+  if (unreadable != 0) {
+    Ask(std::to_string(unreadable) +
+            " song(s) of this playlist have names this Windows cannot open, and were left out.",
+        mb::kOk | mb::kIconWarning, "");
+  }
   lstQueue.Clear();
   for (const QueueEntry& e : queue_) lstQueue.AddItem(e.Filename, lstQueue.ListCount());
   if (!queue_.empty()) {
@@ -37,7 +50,7 @@ bool FrmPlaylistControl::SaveToQueueFile() {
     SaveQueueAs();
     return !queueEdited_;
   }
-  if (!SaveQueue(Svc(), queueFile_, queue_) && !queue_.empty()) return false;
+  if (!SaveListFile(Svc(), queueFile_, queue_) && !queue_.empty()) return false;
   queueEdited_ = false;
   return true;
 }
@@ -97,7 +110,7 @@ void FrmPlaylistControl::SavePlaylist() {
 void FrmPlaylistControl::SaveQueueAs() {
   FileDialogRequest request;
   request.title = "Save As";
-  request.filter = kPlaylistFilter;
+  request.filter = kSavePlaylistFilter;
   request.flags = playlistDialogFlags_;
   request.owner = Handle();
   std::optional<std::string> chosen;
@@ -120,7 +133,7 @@ void FrmPlaylistControl::SaveQueueAs() {
     }
   };
   queueFile_ = *chosen;
-  const bool saved = step([&] { return SaveQueue(Svc(), queueFile_, queue_) || queue_.empty(); });
+  const bool saved = step([&] { return SaveListFile(Svc(), queueFile_, queue_) || queue_.empty(); });
   if (!saved) {
     // Nothing was written: the label names the new file, the edits stay.
     SetQueueLabel(QueueName(queueFile_));
@@ -156,7 +169,9 @@ void FrmPlaylistControl::Ok() {
   if (defaultDuration_ != 0) settings.Write(key::kDefDuration, std::to_string(defaultDuration_));
   // An unedited queue without a file has nothing to write, and asking for
   // a name for it would only be in the way.
-  if (!queueFile_.empty()) SavePlaylist();
+  // Another player's list is rewritten only when it was edited: our form of
+  // it would drop what that player keeps in it.
+  if (!queueFile_.empty() && !IsM3uFile(queueFile_)) SavePlaylist();
   settings.Write(key::kCurrentQueue, queueFile_);
   Close(true);
 }

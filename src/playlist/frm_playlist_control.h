@@ -21,7 +21,10 @@ class SongTimes;
 
 inline constexpr const char* kInternalQueue = "Internal Queue";
 inline constexpr const char* kNewQueue = "New Queue";
-inline constexpr const char* kPlaylistFilter = "Lirk\xE9 playlists (*.lpl)|*.lpl|All Files (*.*)|*.*";
+inline constexpr const char* kPlaylistFilter =
+    "Lirk\xE9 playlists (*.lpl)|*.lpl|M3U playlists (*.m3u;*.m3u8)|*.m3u;*.m3u8|All Files (*.*)|*.*";
+inline constexpr const char* kSavePlaylistFilter =
+    "Lirk\xE9 playlists (*.lpl)|*.lpl|M3U8 playlists (*.m3u8)|*.m3u8|All Files (*.*)|*.*";
 inline constexpr const char* kZipFilter = "Zip Files (*.zip)|*.zip|All Files (*.*)|*.*";
 inline constexpr const char* kSongPattern = "*.sp?;*.zs?";
 

@@ -14,7 +14,8 @@
 
 namespace lirko {
 
-inline constexpr const char* kViewerPlaylistFilter = "Lirko playlists (*.lpl)|*.lpl|All files (*.*)|*.*";
+inline constexpr const char* kViewerPlaylistFilter =
+    "Lirko playlists (*.lpl)|*.lpl|M3U playlists (*.m3u;*.m3u8)|*.m3u;*.m3u8|All files (*.*)|*.*";
 inline constexpr unsigned kViewerOpenFlags = 4100;  // OFN_FILEMUSTEXIST | OFN_HIDEREADONLY
 inline constexpr const char* kChosenFileMissing = "Error! File wasn't found although it was chosen!";
 

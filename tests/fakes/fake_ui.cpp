@@ -38,6 +38,7 @@ FakeUi::FakeUi() {
   services.tray = &tray;
   services.hooks = &hooks;
   services.ui = &toolkit;
+  services.codes = &codes;
 }
 
 }  // namespace lirko::testing

@@ -10,6 +10,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_file_system.h"
+#include "fakes/fake_text_codes.h"
 #include "platform/screen.h"
 #include "platform/tray.h"
 #include "platform/window_hooks.h"
@@ -107,6 +108,7 @@ struct FakeUi {
   FakeFileSystem files;
   FakeTray tray;
   FakeWindowHooks hooks;
+  FakeTextCodes codes;
   ui::Toolkit toolkit;
   Services services;
   FakeUi();

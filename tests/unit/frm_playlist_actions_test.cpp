@@ -54,7 +54,8 @@ TEST_F(PlaylistActionsTest, NewThenOkSavesUnderTheTypedNameWithoutExtension) {
   EXPECT_EQ(fx.dialogs.shown[0].flags, mb::kYesNoCancel | mb::kIconQuestion);
   ASSERT_EQ(fx.dialogs.saveRequests.size(), 1u);
   EXPECT_EQ(fx.dialogs.saveRequests[0].title, "Save As");
-  EXPECT_EQ(fx.dialogs.saveRequests[0].filter, "Lirk\xE9 playlists (*.lpl)|*.lpl|All Files (*.*)|*.*");
+  EXPECT_EQ(fx.dialogs.saveRequests[0].filter,
+            "Lirk\xE9 playlists (*.lpl)|*.lpl|M3U8 playlists (*.m3u8)|*.m3u8|All Files (*.*)|*.*");
   EXPECT_EQ(fx.dialogs.saveRequests[0].flags, ofn::kOverwritePrompt | ofn::kHideReadOnly);
   EXPECT_EQ(fx.dialogs.saveRequests[0].defaultExt, "");
   EXPECT_THAT(fx.files.Contents("C:\\LISTS\\mix"), HasSubstr("Filename=B.SPC"));
@@ -116,6 +117,49 @@ TEST_F(PlaylistActionsTest, OkWithoutChangesRewritesTheFile) {
   EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", std::string("CurrentQueue=") + kList));
   EXPECT_FALSE(e.PlayListChanged());
   EXPECT_FALSE(e.Loaded());
+}
+
+TEST_F(PlaylistActionsTest, AnM3uFromElsewhereLoadsAndSavesInEitherFormat) {
+  const std::string m3u = "C:\\LISTS\\other.m3u8";
+  // A song this Windows cannot name is told, not put in the queue.
+  fx.files.AddFile(m3u,
+                   "#EXTM3U\r\n#EXTINF:125,A\r\n..\\music\\A.SPC\r\nC:\\music\\\xE3\x81\x82.spc\r\n"
+                   "#EXTINF:7,C\r\nC:/music/C.SP1\r\n");
+  auto& e = Open();
+  fx.dialogs.AnswerOpen(m3u);
+  e.LoadPlaylist();
+  EXPECT_EQ(fx.dialogs.openRequests[0].filter,
+            "Lirk\xE9 playlists (*.lpl)|*.lpl|M3U playlists (*.m3u;*.m3u8)|*.m3u;*.m3u8|All Files (*.*)|*.*");
+  EXPECT_THAT(Names(e), ElementsAre("A.SPC", "C.SP1"));
+  EXPECT_THAT(Durs(e), ElementsAre(125, 7));
+  EXPECT_EQ(e.lblQueueFileName.Caption(), "other");
+  ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+  EXPECT_THAT(fx.dialogs.shown[0].text, HasSubstr("1 song(s)"));
+
+  fx.dialogs.AnswerSave(std::string("C:\\LISTS\\mine.m3u8"));
+  e.SaveQueueAs();
+  EXPECT_EQ(fx.files.Contents("C:\\LISTS\\mine.m3u8"),
+            "#EXTM3U\r\n#EXTINF:125,A\r\nC:\\music\\A.SPC\r\n#EXTINF:7,C\r\nC:\\music\\C.SP1\r\n");
+  EXPECT_EQ(e.QueueFile(), "C:\\LISTS\\mine.m3u8");
+  EXPECT_THAT(Names(e), ElementsAre("A.SPC", "C.SP1"));  // read back
+
+  fx.dialogs.AnswerSave(std::string("C:\\LISTS\\mine.lpl"));
+  e.SaveQueueAs();
+  EXPECT_THAT(fx.files.Contents("C:\\LISTS\\mine.lpl"), HasSubstr("Filename=C.SP1;Dur=7;ZF="));
+  EXPECT_THAT(Durs(e), ElementsAre(125, 7));
+}
+
+TEST_F(PlaylistActionsTest, OkLeavesAnUneditedM3uAsItWas) {
+  const std::string m3u = "C:\\LISTS\\other.m3u";
+  const std::string text = "#EXTM3U\r\n#EXTGRP:kept\r\n#EXTINF:3,A\r\nc:\\music\\A.SPC\r\n";
+  fx.files.AddFile(m3u, text);
+  Set(key::kCurrentQueue, m3u);
+  auto& e = Open();
+  EXPECT_THAT(Names(e), ElementsAre("A.SPC"));
+  fx.dialogs.strict = true;
+  e.Ok();
+  EXPECT_EQ(fx.files.Contents(m3u), text);
+  EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", "CurrentQueue=" + m3u));
 }
 
 TEST_F(PlaylistActionsTest, ADefaultOfZeroIsNotStored) {

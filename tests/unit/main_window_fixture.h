@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes/fake_drops.h"
+#include "fakes/fake_text_codes.h"
 #include "fakes/fake_ui.h"
 #include "fakes/fake_wave_volume.h"
 #include "playback/frm_main.h"
@@ -38,6 +39,7 @@ class MainWindowTest : public PlayerFixture {
     services.hooks = &hooks;
     services.drops = &drops;
     services.volume = &volume;
+    services.codes = &codes;
     volume.volumes[0] = 0xFFFFFFFF;
     services.ui = &toolkit;
     services.HandoffMessage = kHandoff;
@@ -96,6 +98,7 @@ class MainWindowTest : public PlayerFixture {
   FakeWindowHooks hooks;
   FakeDrops drops;
   FakeWaveVolume volume;
+  FakeTextCodes codes;
   ui::Toolkit toolkit;
   RecordingBinding binding;
   PlayQueueList queue;

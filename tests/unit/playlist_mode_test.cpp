@@ -9,6 +9,20 @@
 namespace lirko::testing {
 namespace {
 
+TEST_F(MainWindowTest, AnM3u8PlaylistPlaysWithItsTimes) {
+  fs.AddFile("C:\\LISTS\\other.m3u8",
+             "#EXTM3U\r\n#EXTINF:3,A\r\n..\\MUSIC\\A.SPC\r\n#EXTINF:2,B\r\nC:/MUSIC/B.SPC\r\n");
+  SetSetting("CurrentQueue", "C:\\LISTS\\other.m3u8");
+  SetSetting("PlayListEnabled", "1");
+  FrmMain& w = Open();
+  ASSERT_TRUE(QueueIsLoaded(queue));
+  ASSERT_EQ(queue.UBound(), 1);
+  EXPECT_EQ(queue[1], (QueueEntry{"C:\\MUSIC\\", "B.SPC", 2, ""}));
+  EXPECT_TRUE(w.UsePlayList);
+  EXPECT_EQ(LastSong(), kSongs[0]);
+  EXPECT_EQ(w.lblTime.Caption(), "00:00:03");
+}
+
 TEST_F(MainWindowTest, GapsInTheKeysLeaveNoHoles) {
   WritePlaylist(kPlaylist, {{0, Entry("A.SPC", 3)}, {1, Entry("B.SPC", 2)}, {3, Entry("C.SPC", 1)}});
   SetSetting("CurrentQueue", kPlaylist);

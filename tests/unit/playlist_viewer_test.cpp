@@ -187,7 +187,8 @@ TEST_F(PlaylistViewerTest, LoadPlaylistMakesTheChosenFileCurrent) {
   dialogs.AnswerOpen(std::string(kOther));
   v.slcbLoadPlaylist.onClick();
   ASSERT_EQ(dialogs.openRequests.size(), 1u);
-  EXPECT_EQ(dialogs.openRequests[0].filter, "Lirko playlists (*.lpl)|*.lpl|All files (*.*)|*.*");
+  EXPECT_EQ(dialogs.openRequests[0].filter,
+            "Lirko playlists (*.lpl)|*.lpl|M3U playlists (*.m3u;*.m3u8)|*.m3u;*.m3u8|All files (*.*)|*.*");
   EXPECT_EQ(dialogs.openRequests[0].flags, 4100u);
   EXPECT_EQ(dialogs.openRequests[0].initialDir, "C:\\LISTS");
   EXPECT_EQ(Setting("CurrentQueue"), kOther);

@@ -24,6 +24,8 @@ class StartupTest : public ::testing::Test {
     fs.AddFile("C:\\Music\\state.zs3");
     fs.AddFile("C:\\Music\\noext");
     fs.AddFile("C:\\Music\\list.LPL");
+    fs.AddFile("C:\\Music\\other.m3u");
+    fs.AddFile("C:\\Music\\other.M3U8");
     fs.AddFile("C:\\Music\\notes.txt");
     roads.directPlay = [this](const std::string& line) { directPlayed.push_back(line); };
     roads.startupChecks = [this] { ++checks; };
@@ -51,6 +53,9 @@ TEST(SongExtensions, SubstringTestOfTheList) {
   for (const char* ext : {"lpl", "txt", "zip", "SPX"}) EXPECT_FALSE(IsSongExtension(ext)) << ext;
   EXPECT_TRUE(IsPlaylistExtension("lPl"));
   EXPECT_FALSE(IsPlaylistExtension("lpl2"));
+  EXPECT_TRUE(IsPlaylistExtension("m3u"));
+  EXPECT_TRUE(IsPlaylistExtension("M3U8"));
+  EXPECT_FALSE(IsPlaylistExtension("m3u9"));
 }
 
 TEST_F(StartupTest, FixesSettingsPathAndMessage) {
@@ -74,6 +79,8 @@ TEST_F(StartupTest, SecondInstanceHandsOff) {
       {"C:\\Music\\state.zs3", "MessagePlay", 0, false},
       {"C:\\Music\\noext", "MessagePlay", 0, false},
       {"C:\\Music\\list.LPL", "CurrentQueue", 1, false},
+      {"C:\\Music\\other.m3u", "CurrentQueue", 1, false},
+      {"C:\\Music\\other.M3U8", "CurrentQueue", 1, false},
       {"C:\\Music\\notes.txt", nullptr, -1, false},
       {"C:\\Music\\missing.spc", nullptr, -1, true},
       {"", nullptr, -1, true},
@@ -151,12 +158,16 @@ TEST_F(StartupTest, FirstInstanceWithSongPlaysDirectly) {
 }
 
 TEST_F(StartupTest, FirstInstanceWithPlaylistStoresItAndOpensTheWindow) {
-  EXPECT_EQ(Main(services, "C:\\Music\\list.LPL", roads), StartRoad::MainWindow);
-  EXPECT_EQ(Key("CurrentQueue"), "C:\\Music\\list.LPL");
-  EXPECT_EQ(Key("RecentQueueFile"), "C:\\Music\\list.LPL");
-  EXPECT_EQ(checks, 1);
-  EXPECT_EQ(mainWindows, 1);
-  EXPECT_TRUE(directPlayed.empty());
+  for (const char* list : {"C:\\Music\\list.LPL", "C:\\Music\\other.m3u", "C:\\Music\\other.M3U8"}) {
+    SCOPED_TRACE(list);
+    checks = mainWindows = 0;
+    EXPECT_EQ(Main(services, list, roads), StartRoad::MainWindow);
+    EXPECT_EQ(Key("CurrentQueue"), list);
+    EXPECT_EQ(Key("RecentQueueFile"), list);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(mainWindows, 1);
+    EXPECT_TRUE(directPlayed.empty());
+  }
 }
 
 TEST_F(StartupTest, FirstInstanceIgnoresOtherFilesAndMissingPaths) {

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/text_codes.h"
+
+namespace lirko::win32 {
+
+// MultiByteToWideChar and WideCharToMultiByte over CP_ACP, CP_UTF8 and the
+// system locale's ANSI code page; no best-fit letters, so a character that
+// does not fit is refused rather than turned into another one.
+class Win32TextCodes : public TextCodes {
+ public:
+  std::optional<std::string> ActiveFromUtf8(std::string_view utf8) override;
+  std::string Utf8FromActive(std::string_view active) override;
+  std::optional<std::string> ActiveFromLegacy(std::string_view legacy) override;
+  std::optional<std::string> LegacyFromActive(std::string_view active) override;
+};
+
+}  // namespace lirko::win32
