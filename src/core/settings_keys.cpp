@@ -13,7 +13,7 @@ using enum ValueKind;
 // Who writes and reads each key is told where the key is used; this table
 // holds what every reader shares: the kind and the default.
 constexpr std::array kKeys = {
-    SettingKey{key::kCurrentHwnd, kHandle, ""},      // not numeric: no hand-off
+    SettingKey{key::kCurrentHwnd, kHandle, ""},  // not numeric: no hand-off
     SettingKey{key::kMessagePlay, kPath, ""},
     SettingKey{key::kCurrentQueue, kPath, ""},
     SettingKey{key::kRecentQueueFile, kPath, ""},
@@ -46,6 +46,8 @@ constexpr std::array kKeys = {
     SettingKey{key::kPlayQueue, kNumber, "1"},  // a numeric 0 stops playlists from loading
     // Only a numeric 0 turns the tags' playing times off.
     SettingKey{key::kPlaylistTimesFromTags, kSwitch, "1"},
+    // Only a numeric 0 gives the file names back.
+    SettingKey{key::kSongTitles, kSwitch, "1"},
     // An empty value downloads from our own default address.
     SettingKey{key::kNoticeBoardUrl, kText, "http://lirko.example.org/notice.txt"},
 };

@@ -71,6 +71,9 @@ inline constexpr std::string_view kPlayQueue = "Play Queue";
 // playing time of their ID666 tag when they carry one ("0" keeps the
 // duration box's value for every song).
 inline constexpr std::string_view kPlaylistTimesFromTags = "LirkoPlaylist_Times From Tags";
+// Beyond the original set: songs are shown by their tags' "Title - Game"
+// ("0" shows the file names).
+inline constexpr std::string_view kSongTitles = "Lirko_Song Titles";
 // Beyond the original set: where the notice board is downloaded from.
 inline constexpr std::string_view kNoticeBoardUrl = "Lirko_Notice Board URL";
 }  // namespace key

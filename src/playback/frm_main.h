@@ -188,6 +188,8 @@ class FrmMain : public ui::Form {
   void HandleHandoff(std::uintptr_t code);
   bool ViewerOpen() const;
   void RunAroundButtonTimers(const std::function<void()>& dialog);
+  // The song's name on the label and in the tray tip.
+  void ShowSong(const std::string& name);
 
   // Held by every routine that starts or stops a song; nests.
   class SongChange {

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "playback/frm_main.h"
 #include "player/wave_fader.h"
+#include "playlist/song_titles.h"
 
 namespace lirko {
 namespace {
@@ -136,7 +137,7 @@ void FrmMain::HandleHandoff(std::uintptr_t code) {
 void FrmMain::PlayFileDropped(const std::string& path) {
   SongChange change(*this);
   if (!ReadPlayerOptions()) return;
-  lblSong.SetCaption(SongTitle(FindFileName(*Svc().files, path)));
+  ShowSong(SongNames(Svc()).OfFile(path, SongTitle(FindFileName(*Svc().files, path))));
   spcemu().SPCFile(ShortPathName(*Svc().files, path));
   if (spcemu().Playing()) FadeWave(Svc(), spcemu(), *this);
   StartPlay();

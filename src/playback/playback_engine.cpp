@@ -12,6 +12,7 @@
 #include "platform/processes.h"
 #include "playback/frm_main.h"
 #include "player/wave_fader.h"
+#include "playlist/song_titles.h"
 #include "playlist/temp_folder.h"
 
 namespace lirko {
@@ -172,7 +173,7 @@ void FrmMain::Play() {
     SecondsLeft = PlayingTime(entry.Dur);
     tmrCountdown.SetEnabled(true);
     tmrAppWatcher.SetEnabled(true);
-    lblSong.SetCaption(SongTitle(entry.Filename));
+    ShowSong(SongNames(Svc()).OfFile(file, SongTitle(entry.Filename)));
     return;
   }
 
@@ -199,7 +200,7 @@ void FrmMain::Play() {
   } else {
     title = SongTitle(ToLower(file));
   }
-  lblSong.SetCaption(title);
+  ShowSong(SongNames(Svc()).OfFile(file, title));
   Trap(dialogs, [&] { spcemu().SPCFile(ShortPathName(files, file)); });
   if (spcemu().Playing()) Trap(dialogs, [&] { FadeWave(Svc(), spcemu(), *this); });
   Trap(dialogs, [&] { StartPlay(); });
@@ -239,6 +240,12 @@ void FrmMain::StopPlaying() {
   TimersOff();
   spcemu().SpcEmu_Stop();
   lblTime.SetCaption(main_text::kNotPlaying);
+  cSysTray1.SetTrayTip(kAppTitle);
+}
+
+void FrmMain::ShowSong(const std::string& name) {
+  lblSong.SetCaption(name);
+  cSysTray1.SetTrayTip(name.empty() ? std::string(kAppTitle) : name);
 }
 
 void FrmMain::tmrCountdown_Timer() {

@@ -11,6 +11,7 @@
 #include "playback/frm_main.h"
 #include "player/wave_fader.h"
 #include "playlist/m3u_file.h"
+#include "playlist/song_titles.h"
 
 namespace lirko {
 namespace {
@@ -46,7 +47,7 @@ void FrmMain::LoadPlaylist() {
       }
       if (CurrentSong < 0 || CurrentSong > queue_.UBound()) CurrentSong = 0;
       const QueueEntry& current = queue_[CurrentSong];
-      lblSong.SetCaption(LeftOfLast(current.Filename, "."));
+      lblSong.SetCaption(SongNames(Svc()).OfEntry(current));
       lblTime.SetCaption(FormatTime(PlayingTime(current.Dur)));
       if (CurrentSong == 0) {
         if (spcemu().Playing()) FadeWave(Svc(), spcemu(), *this);

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "playback/frm_main.h"
+#include "playlist/song_titles.h"
 
 namespace lirko {
 namespace {
@@ -122,7 +123,8 @@ void FrmPlayListDisp::LoadItems() {
   lstSongs.Clear();
   const PlayQueueList& queue = main_.Queue();
   if (!QueueIsLoaded(queue)) return;
-  for (std::int32_t i = 0; i <= queue.UBound(); ++i) lstSongs.AddItem(LeftOfLast(queue[i].Filename, "."));
+  SongNames names(Svc());
+  for (std::int32_t i = 0; i <= queue.UBound(); ++i) lstSongs.AddItem(names.OfEntry(queue[i]));
   SelectSong(main_.CurrentSong);
 }
 

@@ -199,6 +199,7 @@ FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) 
 
   // Page 5.
   StyleCheck(chkTimesFromTags, setup_text::kTimesFromTags, 210, 270, 3285);
+  StyleCheck(chkSongTitles, setup_text::kSongTitles, 210, 570, 3285);
   cmdAssociate.SetCaption(setup_text::kAssociate);
   cmdAssociate.Move(210, 2070, 3285, 315);
 
@@ -291,6 +292,7 @@ void FrmSetup::ReadOptions() {
   check(chkResetOnChange, key::kPlaylistResetOnChange);
   check(chkRandomize, key::kPlaylistRandomizePlay);
   check(chkTimesFromTags, key::kPlaylistTimesFromTags);
+  check(chkSongTitles, key::kSongTitles);
   txtSpPath.SetText(read(key::kPlayer0));
   txtOSPath.SetText(read(key::kPlayer1));
   txtWSPath.SetText(read(key::kPlayer2));
@@ -318,6 +320,7 @@ void FrmSetup::SaveOptions() {
   settings.Write(key::kPlaylistResetOnChange, value(chkResetOnChange));
   settings.Write(key::kPlaylistRandomizePlay, value(chkRandomize));
   settings.Write(key::kPlaylistTimesFromTags, value(chkTimesFromTags));
+  settings.Write(key::kSongTitles, value(chkSongTitles));
   // A path to nothing keeps the player stored before.
   for (int player = 0; player < 4; ++player) {
     const std::string& path = PathBox(player).Text();

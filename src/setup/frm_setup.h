@@ -22,6 +22,7 @@ inline constexpr const char* kMissingPlayer =
 inline constexpr const char* kPickerFilter =
     "Executable files (*.exe, *.com, *.bat)|*.exe;*.com;*.bat|All Files (*.*)|*.*";
 inline constexpr const char* kTimesFromTags = "Playing times from song tags";
+inline constexpr const char* kSongTitles = "Song titles from tags (\"Title - Game\")";
 inline constexpr const char* kAssociate = "Associate Lirko with SPC files";
 }  // namespace setup_text
 
@@ -107,6 +108,7 @@ class FrmSetup : public ui::Form {
   // Page 5: More Lirko options.
   ui::PictureBox pctOptions5{*this, "pctOptions(5)"};
   ui::CheckBox chkTimesFromTags{pctOptions5, "chkTimesFromTags"};
+  ui::CheckBox chkSongTitles{pctOptions5, "chkSongTitles"};
   ui::CommandButton cmdAssociate{pctOptions5, "cmdAssociate"};
 
   CoolButton slcbCancel{*this, "slcbCancel"};

@@ -12,6 +12,7 @@
 #include "fakes/fake_ui.h"
 #include "fakes/fake_wave_volume.h"
 #include "playback/frm_main.h"
+#include "player/spc_file.h"
 #include "unit/player_fixture.h"
 
 namespace lirko::testing {
@@ -75,6 +76,15 @@ class MainWindowTest : public PlayerFixture {
     WritePlaylist(kPlaylist, {{0, Entry("A.SPC", 3)}, {1, Entry("B.SPC", 2)}, {2, Entry("C.SPC", 1)}});
     SetSetting("CurrentQueue", kPlaylist);
     SetSetting("PlayListEnabled", "1");
+  }
+
+  // A song whose tag names its title and game.
+  void TaggedSong(const std::string& path, const std::string& title, const std::string& game) {
+    Id666Tag tag;
+    tag.title = title;
+    tag.game = game;
+    const auto bytes = BuildSpcFile(tag);
+    fs.AddFile(path, std::string(bytes.begin(), bytes.end()));
   }
 
   // The song the last start handed to the player.

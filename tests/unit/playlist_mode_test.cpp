@@ -23,6 +23,23 @@ TEST_F(MainWindowTest, AnM3u8PlaylistPlaysWithItsTimes) {
   EXPECT_EQ(w.lblTime.Caption(), "00:00:03");
 }
 
+TEST_F(MainWindowTest, TheLabelAndTheTrayTipShowTheTagsTitle) {
+  TaggedSong(kSongs[0], "Wind Scene", "Chrono Trigger");
+  ThreeSongPlaylist();
+  FrmMain& w = Open();
+  ASSERT_EQ(LastSong(), kSongs[0]);
+  EXPECT_EQ(w.lblSong.Caption(), "Wind Scene - Chrono Trigger");
+  EXPECT_EQ(tray.calls.back().record.tip, "Wind Scene - Chrono Trigger");
+  w.slcbNext.onClick();  // untagged: its file name
+  EXPECT_EQ(w.lblSong.Caption(), "B");
+  EXPECT_EQ(tray.calls.back().record.tip, "B");
+  w.slcbStop.onClick();
+  EXPECT_EQ(tray.calls.back().record.tip, "Lirko");
+  SetSetting("Lirko_Song Titles", "0");
+  w.slcbPrev.onClick();
+  EXPECT_EQ(w.lblSong.Caption(), "A");
+}
+
 TEST_F(MainWindowTest, GapsInTheKeysLeaveNoHoles) {
   WritePlaylist(kPlaylist, {{0, Entry("A.SPC", 3)}, {1, Entry("B.SPC", 2)}, {3, Entry("C.SPC", 1)}});
   SetSetting("CurrentQueue", kPlaylist);

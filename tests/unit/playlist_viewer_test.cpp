@@ -120,6 +120,15 @@ TEST_F(PlaylistViewerTest, ListsEachEntryWithoutItsExtension) {
   EXPECT_EQ(v.lstSongs.ListIndex(), 2);
 }
 
+TEST_F(PlaylistViewerTest, TaggedSongsAreListedByTitleAndGame) {
+  TaggedSong("C:\\MUSIC\\B.SPC", "Wind Scene", "Chrono Trigger");
+  OpenMain();
+  EXPECT_EQ(OpenViewer().lstSongs.Items(), (std::vector<std::string>{"A", "Wind Scene - Chrono Trigger", "C"}));
+  viewer.Window()->Unload();
+  SetSetting("Lirko_Song Titles", "0");
+  EXPECT_EQ(OpenViewer().lstSongs.Items(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(PlaylistViewerTest, EmptyBeforeAnyPlaylist) {
   FrmMain& w = Open(viewer.Links());
   viewer.Attach(w);

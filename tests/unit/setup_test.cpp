@@ -95,6 +95,8 @@ std::vector<Row> Rows() {
        "1", "1", "1", "0", "0"},
       {"LirkoPlaylist_Times From Tags", "", [](FrmSetup& w) { return Check(w.chkTimesFromTags); }, "0", "0",
        "0", "1", "1"},
+      // Titles are on until a 0 is stored.
+      {"Lirko_Song Titles", "", [](FrmSetup& w) { return Check(w.chkSongTitles); }, "0", "0", "0", "1", "1"},
   };
 }
 
@@ -174,6 +176,7 @@ TEST_F(SetupTest, OkWritesInTheTableOrderAndOnlyPathsThatExist) {
                                           "LirkoPlaylist_ResetOnChange",
                                           "LirkoPlaylist_Randomize Play",
                                           "LirkoPlaylist_Times From Tags",
+                                          "Lirko_Song Titles",
                                           "Player0",
                                           "Player2"};
   EXPECT_EQ(WrittenKeys(), order);
@@ -487,6 +490,7 @@ TEST_F(SetupTest, ControlsSitOnTheirPages) {
       {w.chkZdHide, w.pctOptions3, {210, 930, 2400, 255}},
       {w.chkRandomize, w.pctOptions4, {870, 2190, 2500, 255}},
       {w.chkTimesFromTags, w.pctOptions5, {210, 270, 3285, 255}},
+      {w.chkSongTitles, w.pctOptions5, {210, 570, 3285, 255}},
       {w.cmdAssociate, w.pctOptions5, {210, 2070, 3285, 315}},
       {w.slcbCancel, w, {3180, 4890, 1455, 525}},
       {w.slcbOK, w, {4710, 4890, 1455, 525}},
