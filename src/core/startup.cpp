@@ -37,6 +37,11 @@ void HandOff(Services& services, const std::string& commandLine) {
     if (!window) return;
     const std::string extension = GetExtension(commandLine);
     if (IsSongExtension(extension)) {
+      // Copies started together would each overwrite "MessagePlay" before
+      // the running copy read it: the song goes in the message instead.
+      const SongSent sent =
+          services.instances->SendSong(*window, HandedSong{services.instances->StartedAt(), commandLine});
+      if (sent != SongSent::kRefused) return;
       settings.Write("MessagePlay", commandLine);
       services.instances->Post(*window, services.HandoffMessage, kHandoffPlaySong, 0);
     } else if (IsPlaylistExtension(extension)) {

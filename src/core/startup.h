@@ -16,6 +16,15 @@ inline constexpr std::uintptr_t kHandoffPlaySong = 0;
 inline constexpr std::uintptr_t kHandoffLoadPlaylist = 1;
 inline constexpr std::uintptr_t kHandoffReassertTray = 3;
 
+// A song handed over by WM_COPYDATA: the tag in dwData, the answer a copy
+// that queues songs gives. The data is the start time (8 bytes, little
+// endian) and the path. Copies started together (several files opened at
+// once) are queued in the order they were started; a copy that gets any
+// other answer falls back to "MessagePlay" and code 0.
+inline constexpr std::uint32_t kWmCopyData = 0x4A;
+inline constexpr std::uintptr_t kSongCopyData = 0x4C4B5347;
+inline constexpr std::intptr_t kSongAccepted = 0x4C4B;
+
 // The substring test is deliberate: a name without a dot counts as a song.
 bool IsSongExtension(std::string_view extension);
 bool IsPlaylistExtension(std::string_view extension);

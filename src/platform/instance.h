@@ -1,9 +1,24 @@
 #pragma once
 // What the hand-off between two running copies needs from the system.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lirko {
+
+// A song a later copy hands to the running one: when that copy was started
+// (the system's 100 ns ticks, which keep the order the shell started the
+// copies in) and the song's path.
+struct HandedSong {
+  std::uint64_t started = 0;
+  std::string path;
+};
+
+enum class SongSent {
+  kAccepted,  // a running copy that queues songs took it
+  kRefused,   // it answered as a copy that does not know this message
+  kNoAnswer,  // it did not answer in time; the message may still arrive
+};
 
 class Instances {
  public:
@@ -20,6 +35,13 @@ class Instances {
   // Brings forward the top-level window carrying exactly this title, other
   // than this copy's own; nothing happens when there is none.
   virtual void ActivateWindowTitled(const std::string& title) = 0;
+  // Sends the song to the window (WM_COPYDATA) and waits for its answer.
+  virtual SongSent SendSong(std::uintptr_t window, const HandedSong& song) = 0;
+  // When this process was started.
+  virtual std::uint64_t StartedAt() = 0;
+  // The song a WM_COPYDATA reaching our window carries; nullopt when the
+  // message is none of ours. Only valid while that message is handled.
+  virtual std::optional<HandedSong> ReceivedSong(std::intptr_t lParam) = 0;
 };
 
 }  // namespace lirko

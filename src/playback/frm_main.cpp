@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/settings_keys.h"
+#include "core/startup.h"
 #include "platform/dialogs.h"
 #include "platform/drops.h"
 #include "platform/file_system.h"
@@ -190,6 +191,7 @@ void FrmMain::WireEvents() {
 
   tmrCountdown.onTimer = guard([this] { tmrCountdown_Timer(); });
   tmrAppWatcher.onTimer = guard([this] { tmrAppWatcher_Timer(); });
+  tmrHandedSongs.onTimer = guard([this] { tmrHandedSongs_Timer(); });
   MakeHeader(imgTitle);
   // The window's own mouse-down is the volume track's click.
   onMouseDownAt = [this](int button, int, std::int32_t xTwips, std::int32_t yTwips) {
@@ -263,7 +265,8 @@ void FrmMain::Form_Load() {
   CenterOnWorkArea(*this);
 
   cSubclass.SetHwnd(Handle());
-  for (std::uint32_t msg : {Svc().HandoffMessage, kWmActivateApp, kWmSize, kWmDropFiles, kWmActivate}) {
+  for (std::uint32_t msg :
+       {Svc().HandoffMessage, kWmActivateApp, kWmSize, kWmDropFiles, kWmActivate, kWmCopyData}) {
     cSubclass.SetMessages(msg, true);
   }
   if (Svc().drops != nullptr) Svc().drops->AcceptFiles(Handle(), cSubclass.Messages(kWmDropFiles));

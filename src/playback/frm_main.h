@@ -11,6 +11,7 @@
 
 #include "controls/cool_button.h"
 #include "controls/subclass.h"
+#include "platform/instance.h"
 #include "playback/play_queue.h"
 #include "player/spc_emu.h"
 #include "player/volume_bar.h"
@@ -68,6 +69,9 @@ class FrmMain : public ui::Form {
 
   // Controls, back to front.
   ui::Timer tmrAppWatcher{*this, "tmrAppWatcher", 250, false};
+  // Songs handed over by copies started together are gathered until none
+  // has come for this long.
+  ui::Timer tmrHandedSongs{*this, "tmrHandedSongs", 500, false};
   ui::Timer tmrCountdown{*this, "tmrCountdown", 1000, false};
   ui::Timer tmrVolWatch{*this, "tmrVolWatch", 500, true};
   CoolButton slcbVolUp{*this, "slcbVolUp"};
@@ -150,6 +154,8 @@ class FrmMain : public ui::Form {
   void LoadPlaylist();
   void ShuffleQueue();
   void SwitchToPlaylist();
+  // The lit Next and Previous of playlist mode.
+  void PlaylistLook();
   void SwitchToSingle();
   void mnuOptionsPlaylistMode_Click();
 
@@ -158,6 +164,16 @@ class FrmMain : public ui::Form {
                          std::intptr_t& result);
   void PlayFileDropped(const std::string& path);
   void PlayMessaged();
+  // A song another copy handed over by message; played once the copies
+  // started with it have handed theirs.
+  void QueueHandedSong(const HandedSong& song);
+  void tmrHandedSongs_Timer();
+  // Several songs at once become the play queue, without a file, in this
+  // order; the first plays.
+  void PlaySongsTogether(const std::vector<std::string>& paths);
+  // The queue that plays when it has no file (songs opened or dropped
+  // together); empty when the queue is a playlist file's.
+  std::vector<QueueEntry> UnsavedQueue() const;
 
   // The window's own handlers.
   void slcbOptions_Click();
@@ -185,6 +201,7 @@ class FrmMain : public ui::Form {
   void Guarded(const std::function<void()>& handler);
   void ApplyLoadedQueue();
   void HandleDrop(std::uintptr_t drop);
+  void TakeDropped(const std::vector<std::string>& names);
   void HandleHandoff(std::uintptr_t code);
   bool ViewerOpen() const;
   void RunAroundButtonTimers(const std::function<void()>& dialog);
@@ -213,6 +230,12 @@ class FrmMain : public ui::Form {
   std::vector<std::function<void()>> waiting_;
   // A Stop asked for during a change: the change starts nothing new.
   bool stopAsked_ = false;
+  // Handed songs not yet played, and those of the selection that plays, in
+  // their order; the queue of songs given together has no file.
+  std::vector<HandedSong> handedWaiting_;
+  std::vector<HandedSong> handedSelection_;
+  bool queueWithoutFile_ = false;
+  void PlayHandedSongs(std::vector<HandedSong> songs);
 };
 
 }  // namespace lirko

@@ -1,5 +1,6 @@
 // What reaches the main window from outside its controls: activation,
 // minimizing, dropped files and hand-offs from a second copy.
+#include <algorithm>
 #include <exception>
 
 #include "controls/window_helpers.h"
@@ -63,6 +64,16 @@ void FrmMain::cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::i
         SetState(ui::WindowState::Minimized);
     } else if (msg == Svc().HandoffMessage && msg != 0) {
       HandleHandoff(wParam);
+    } else if (msg == kWmCopyData) {
+      const std::optional<HandedSong> song =
+          Svc().instances ? Svc().instances->ReceivedSong(lParam) : std::nullopt;
+      if (!song) {
+        result = cSubclass.CallWndProc(msg, wParam, lParam);
+        return;
+      }
+      // Only recorded here: the sender waits for the answer.
+      QueueHandedSong(*song);
+      result = kSongAccepted;
     }
   });
 }
@@ -70,31 +81,38 @@ void FrmMain::cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::i
 void FrmMain::HandleDrop(std::uintptr_t drop) {
   Drops& drops = *Svc().drops;
   const std::uint32_t count = drops.Count(drop);
-  const auto take = [this](const std::string& name) {
-    if (IsDropExtension(GetExtension(name))) {
-      if (UsePlayList) mnuOptionsPlaylistMode_Click();
-      PlayFileDropped(name);
-    } else {
-      Svc().dialogs->MessageBox(kNotSpc, mb::kIconWarning, "Can't play");
-    }
-  };
-  if (ChangingSong()) {
-    // The drop handle is released now; its names wait for the change to end.
-    std::vector<std::string> names;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      Guarded([&] { names.push_back(TrimAtNull(drops.Name(drop, i))); });
-    }
-    drops.Finish(drop);
-    Request([this, take, names] {
-      for (const std::string& name : names) Guarded([&] { take(name); });
-    });
-    return;
-  }
+  // The drop handle is released at once; during a change its names wait.
+  std::vector<std::string> names;
   for (std::uint32_t i = 0; i < count; ++i) {
-    // One file that cannot be played leaves the others, and the release, to come.
-    Guarded([&] { take(TrimAtNull(drops.Name(drop, i))); });
+    // One name that cannot be read leaves the others, and the release, to come.
+    Guarded([&] { names.push_back(TrimAtNull(drops.Name(drop, i))); });
   }
   drops.Finish(drop);
+  if (ChangingSong()) {
+    Request([this, names] { TakeDropped(names); });
+    return;
+  }
+  TakeDropped(names);
+}
+
+void FrmMain::TakeDropped(const std::vector<std::string>& names) {
+  const auto isSong = [](const std::string& name) { return IsDropExtension(GetExtension(name)); };
+  const bool together = std::count_if(names.begin(), names.end(), isSong) > 1;
+  std::vector<std::string> songs;
+  for (const std::string& name : names) {
+    Guarded([&] {
+      if (!isSong(name)) {
+        Svc().dialogs->MessageBox(kNotSpc, mb::kIconWarning, "Can't play");
+      } else if (together) {
+        songs.push_back(name);
+      } else {
+        if (UsePlayList) mnuOptionsPlaylistMode_Click();
+        PlayFileDropped(name);
+      }
+    });
+  }
+  // Several songs dropped together play one after another, in the drop's order.
+  if (together) Guarded([&] { PlaySongsTogether(songs); });
 }
 
 void FrmMain::HandleHandoff(std::uintptr_t code) {

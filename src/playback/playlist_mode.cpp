@@ -28,6 +28,13 @@ void FrmMain::LoadPlaylist() {
   SongChange change(*this);
   Settings settings(Svc());
   bool loaded = false;
+  // Songs given together play without a file until the editor saves them.
+  if (queueWithoutFile_ && CurrentPlaylist.empty()) {
+    const std::string saved = settings.ReadText(key::kCurrentQueue);
+    if (!FileExists(*Svc().files, saved)) return;
+    CurrentPlaylist = saved;
+  }
+  queueWithoutFile_ = false;
   if (settings.ReadNumber(key::kPlayQueue) != 0) {
     // A load that reads nothing leaves no queue behind: the old entries do
     // not belong to the playlist now named.
@@ -83,11 +90,15 @@ void FrmMain::ShuffleQueue() {
   }
 }
 
-void FrmMain::SwitchToPlaylist() {
+void FrmMain::PlaylistLook() {
   for (CoolButton* b : {&slcbNext, &slcbPrev}) {
     b->SetTextColour(kLitCaption);
     b->SetTimerOn(true);
   }
+}
+
+void FrmMain::SwitchToPlaylist() {
+  PlaylistLook();
   Settings settings(Svc());
   const std::string queue = settings.ReadText(key::kCurrentQueue);
   if (FileExists(*Svc().files, queue)) CurrentPlaylist = queue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes/fake_drops.h"
+#include "fakes/fake_instances.h"
 #include "fakes/fake_text_codes.h"
 #include "fakes/fake_ui.h"
 #include "fakes/fake_wave_volume.h"
@@ -41,6 +42,7 @@ class MainWindowTest : public PlayerFixture {
     services.drops = &drops;
     services.volume = &volume;
     services.codes = &codes;
+    services.instances = &instances;
     volume.volumes[0] = 0xFFFFFFFF;
     services.ui = &toolkit;
     services.HandoffMessage = kHandoff;
@@ -109,6 +111,7 @@ class MainWindowTest : public PlayerFixture {
   FakeDrops drops;
   FakeWaveVolume volume;
   FakeTextCodes codes;
+  FakeInstances instances;
   ui::Toolkit toolkit;
   RecordingBinding binding;
   PlayQueueList queue;

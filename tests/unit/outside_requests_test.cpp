@@ -83,17 +83,43 @@ TEST_F(MainWindowTest, ASystemMinimizeOnlyMinimizes) {
   EXPECT_TRUE(w.Visible());
 }
 
-TEST_F(MainWindowTest, ThreeDroppedSongsPlayInTurnAndTheLastPlaysOn) {
+TEST_F(MainWindowTest, SongsDroppedTogetherBecomeTheQueueInTheDropsOrder) {
+  ThreeSongPlaylist();  // the playlist file that played is left as it was
+  const std::string before = fs.Contents(kPlaylist);
+  SetSetting("DefDuration", "3");
   FrmMain& w = Open();
-  const std::uintptr_t drop = drops.Make({kSongs[0], kSongs[1], kSongs[2]});
+  const std::size_t startsBefore = processes.starts.size();
+  const std::uintptr_t drop = drops.Make({kSongs[2], kSongs[0], kSongs[1]});
   Send(kWmDropFiles, drop);
-  ASSERT_EQ(processes.starts.size(), 3u);
-  EXPECT_EQ(LastSong(), kSongs[2]);
-  EXPECT_EQ(w.lblSong.Caption(), "C");
-  EXPECT_EQ(w.lblTime.Caption(), "(Single file mode)");
   EXPECT_EQ(drops.finished, std::vector<std::uintptr_t>{drop});
-  EXPECT_FALSE(w.tmrCountdown.Enabled());
-  EXPECT_FALSE(w.tmrAppWatcher.Enabled());
+  ASSERT_EQ(queue.UBound(), 2);
+  EXPECT_EQ(queue[0], (QueueEntry{"C:\\MUSIC\\", "C.SPC", 3, ""}));
+  EXPECT_EQ(queue[1].Filename, "A.SPC");
+  EXPECT_EQ(queue[2].Filename, "B.SPC");
+  EXPECT_TRUE(w.UsePlayList);
+  EXPECT_EQ(w.CurrentPlaylist, "");
+  EXPECT_EQ(w.UnsavedQueue().size(), 3u);
+  ASSERT_EQ(processes.starts.size(), startsBefore + 1);
+  EXPECT_EQ(LastSong(), kSongs[2]);
+  EXPECT_TRUE(w.tmrCountdown.Enabled());
+  // Next and the countdown move through the others.
+  w.slcbNext.onClick();
+  EXPECT_EQ(LastSong(), kSongs[0]);
+  for (int i = 0; i < 5 && LastSong() == kSongs[0]; ++i) clock.Advance(1000);
+  EXPECT_EQ(LastSong(), kSongs[1]);
+  EXPECT_EQ(fs.Contents(kPlaylist), before);
+  EXPECT_EQ(Setting("CurrentQueue"), kPlaylist);
+}
+
+TEST_F(MainWindowTest, ASongDroppedWithOthersThatIsGoneIsToldAndLeftOut) {
+  FrmMain& w = Open();
+  Send(kWmDropFiles, drops.Make({"C:\\MUSIC\\GONE.SPC", kSongs[1], kSongs[0]}));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].text.find("C:\\MUSIC\\GONE.SPC"), std::string::npos) << dialogs.shown[0].text;
+  ASSERT_EQ(queue.UBound(), 1);
+  EXPECT_EQ(queue[0].Filename, "B.SPC");
+  EXPECT_EQ(LastSong(), kSongs[1]);
+  EXPECT_TRUE(w.UsePlayList);
 }
 
 TEST_F(MainWindowTest, ADroppedStateFileIsRefusedAndTheRestStillPlays) {
@@ -112,11 +138,12 @@ TEST_F(MainWindowTest, ADroppedStateFileIsRefusedAndTheRestStillPlays) {
 
 TEST_F(MainWindowTest, ADroppedFileThatIsGoneIsReportedAndTheDropStillReleased) {
   Open();
-  const std::uintptr_t drop = drops.Make({"C:\\MUSIC\\GONE.SPC", kSongs[0]});
+  const std::uintptr_t drop = drops.Make({"C:\\MUSIC\\GONE.SPC", "C:\\MUSIC\\notes.txt"});
   Send(kWmDropFiles, drop);
-  ASSERT_EQ(dialogs.shown.size(), 1u);
+  ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_NE(dialogs.shown[0].text.find("Error: 53"), std::string::npos) << dialogs.shown[0].text;
-  EXPECT_EQ(LastSong(), kSongs[0]);
+  EXPECT_EQ(dialogs.shown[1].text, "Sorry, this file's not a valid SPC File!");
+  EXPECT_TRUE(processes.starts.empty());
   EXPECT_EQ(drops.finished, std::vector<std::uintptr_t>{drop});
 }
 

@@ -123,7 +123,8 @@ TEST_F(PlaylistViewerTest, ListsEachEntryWithoutItsExtension) {
 TEST_F(PlaylistViewerTest, TaggedSongsAreListedByTitleAndGame) {
   TaggedSong("C:\\MUSIC\\B.SPC", "Wind Scene", "Chrono Trigger");
   OpenMain();
-  EXPECT_EQ(OpenViewer().lstSongs.Items(), (std::vector<std::string>{"A", "Wind Scene - Chrono Trigger", "C"}));
+  EXPECT_EQ(OpenViewer().lstSongs.Items(),
+            (std::vector<std::string>{"A", "Wind Scene - Chrono Trigger", "C"}));
   viewer.Window()->Unload();
   SetSetting("Lirko_Song Titles", "0");
   EXPECT_EQ(OpenViewer().lstSongs.Items(), (std::vector<std::string>{"A", "B", "C"}));

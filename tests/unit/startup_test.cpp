@@ -150,6 +150,37 @@ TEST_F(StartupTest, NumericWindowTextWithFractionOrBlanks) {
   EXPECT_EQ(instances.posted[0].window, 200u);
 }
 
+TEST_F(StartupTest, ASecondCopyHandsItsSongByMessageAndFallsBackForAnOlderCopy) {
+  const struct {
+    SongSent answer;
+    bool oldRoad;  // "MessagePlay" and code 0
+  } cases[] = {{SongSent::kAccepted, false}, {SongSent::kNoAnswer, false}, {SongSent::kRefused, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    profile = {};
+    instances = {};
+    instances.anotherRunning = true;
+    instances.sendAnswer = c.answer;
+    instances.startedAt = 133'000'000'000'000'000;
+    profile.Set(kIni, "VAROzoriv", "Current hWnd", "4660");
+    EXPECT_EQ(Main(services, "C:\\Music\\song.spc", roads), StartRoad::HandedOff);
+    ASSERT_EQ(instances.sent.size(), 1u);
+    EXPECT_EQ(instances.sent[0].window, 4660u);
+    EXPECT_EQ(instances.sent[0].song.started, 133'000'000'000'000'000u);
+    EXPECT_EQ(instances.sent[0].song.path, "C:\\Music\\song.spc");
+    EXPECT_EQ(HasKey("MessagePlay"), c.oldRoad);
+    EXPECT_EQ(instances.posted.size(), c.oldRoad ? 1u : 0u);
+  }
+  // A playlist keeps its road.
+  instances = {};
+  instances.anotherRunning = true;
+  instances.sendAnswer = SongSent::kAccepted;
+  Main(services, "C:\\Music\\list.LPL", roads);
+  EXPECT_TRUE(instances.sent.empty());
+  ASSERT_EQ(instances.posted.size(), 1u);
+  EXPECT_EQ(instances.posted[0].wParam, kHandoffLoadPlaylist);
+}
+
 TEST_F(StartupTest, FirstInstanceWithSongPlaysDirectly) {
   EXPECT_EQ(Main(services, "C:\\Music\\song.spc", roads), StartRoad::DirectPlay);
   EXPECT_EQ(directPlayed, std::vector<std::string>{"C:\\Music\\song.spc"});

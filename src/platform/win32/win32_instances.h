@@ -10,9 +10,13 @@ inline constexpr const char* kInstanceMutexName = "Local\\Lirko.RunningInstance"
 class Win32Instances : public Instances {
  public:
   std::uint32_t RegisterMessage(const std::string& name) override;
-  void Post(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void Post(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam,
+            std::intptr_t lParam) override;
   bool AnotherInstanceRunning() override;
   void ActivateWindowTitled(const std::string& title) override;
+  SongSent SendSong(std::uintptr_t window, const HandedSong& song) override;
+  std::uint64_t StartedAt() override;
+  std::optional<HandedSong> ReceivedSong(std::intptr_t lParam) override;
 
  private:
   Handle mutex_;
