@@ -100,16 +100,26 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   links.setupDialog = [&services] { lirko::ShowSetupDialog(services); };
   links.aboutBox = [&services] { lirko::ShowAboutBox(services); };
   links.noticeBoard = [&services] { lirko::ShowNoticeBoard(services); };
-  // "Modify Playlist" opens the editor modally over the viewer.
-  lirko::PlaylistViewer viewer(services, [&] { return lirko::ShowPlaylistEditor(services, zipLists); });
+  // "Modify Playlist" opens the editor modally over the viewer, on the main
+  // window's queue when that has no file.
+  lirko::FrmMain* shownMain = nullptr;
+  lirko::PlaylistViewer viewer(services, [&] {
+    return lirko::ShowPlaylistEditor(
+        services, zipLists, shownMain ? shownMain->UnsavedQueue() : std::vector<lirko::QueueEntry>());
+  });
   roads.showMainWindow = [&] {
     lirko::FrmMain main(services, lirko::PlayQueue, zipLists, zipPicker, viewer.Links(links));
+    shownMain = &main;
     viewer.Attach(main);
     // The viewer works on the main window: it goes first, however this ends.
     struct DetachViewer {
       lirko::PlaylistViewer& viewer;
-      ~DetachViewer() { viewer.Detach(); }
-    } detach{viewer};
+      lirko::FrmMain*& shown;
+      ~DetachViewer() {
+        viewer.Detach();
+        shown = nullptr;
+      }
+    } detach{viewer, shownMain};
     main.Show();
     // Until ExitProgram unloads the last window.
     if (main.Loaded()) lirko::win32::RunMessageLoop();

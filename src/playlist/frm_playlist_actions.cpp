@@ -94,6 +94,13 @@ void FrmPlaylistControl::LoadInternalPlaylist() {
   queueFile_.clear();
   ReadQueueFile();
   SetQueueLabel(kInternalQueue);
+  if (unsaved_.empty()) return;
+  // The main window's queue without a file: it is lost unless saved.
+  queue_ = unsaved_;
+  for (const QueueEntry& e : queue_) lstQueue.AddItem(e.Filename, lstQueue.ListCount());
+  lstQueue.SetListIndex(0);
+  QueueLine_Click();
+  queueEdited_ = true;
 }
 
 void FrmPlaylistControl::SavePlaylist() {
@@ -183,8 +190,9 @@ void FrmPlaylistControl::Close(bool byOk) {
   Unload();
 }
 
-bool ShowPlaylistEditor(Services& services, ZipLists& zipLists) {
+bool ShowPlaylistEditor(Services& services, ZipLists& zipLists, std::vector<QueueEntry> unsaved) {
   FrmPlaylistControl editor(services, zipLists);
+  editor.SetUnsavedQueue(std::move(unsaved));
   editor.Show(ui::Modality::Modal);
   // Without a modal loop Show returns at once; the window goes here.
   editor.Unload();

@@ -265,14 +265,18 @@ void FrmPlaylistControl::Form_Load() {
   FileSystem& files = *svc.files;
 
   const std::string current = settings.ReadText(key::kCurrentQueue);
-  if (!current.empty() && FileExists(files, current)) {
-    queueFile_ = current;
-    SetQueueLabel(QueueName(current));
+  if (!unsaved_.empty()) {
+    LoadInternalPlaylist();
   } else {
-    queueFile_.clear();
-    SetQueueLabel(kInternalQueue);
+    if (!current.empty() && FileExists(files, current)) {
+      queueFile_ = current;
+      SetQueueLabel(QueueName(current));
+    } else {
+      queueFile_.clear();
+      SetQueueLabel(kInternalQueue);
+    }
+    ReadQueueFile();
   }
-  ReadQueueFile();
 
   const std::string recent = settings.ReadText(key::kRecentPath);
   std::optional<PathInfo> found;

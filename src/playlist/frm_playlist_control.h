@@ -77,6 +77,9 @@ class FrmPlaylistControl : public ui::Form {
   // The window closed by OK (settings written) rather than Cancel or No.
   bool ClosedByOk() const { return closedByOk_; }
 
+  // The queue the main window plays without a file; the editor opens on it.
+  void SetUnsavedQueue(std::vector<QueueEntry> entries) { unsaved_ = std::move(entries); }
+
   // The actions, as the buttons, menus, keys and drops run them.
   void Add();
   void Remove();
@@ -135,6 +138,7 @@ class FrmPlaylistControl : public ui::Form {
   void FileAreaDrop(ui::Control& source);
 
   ZipLists& zipLists_;
+  std::vector<QueueEntry> unsaved_;
   std::vector<QueueEntry> queue_;
   std::string queueFile_;
   bool queueEdited_ = false;

@@ -61,6 +61,9 @@ AssociationLayout MakeAssociationLayout(const std::string& programFolder, const 
     layout.values.push_back({std::string(c) + "\\shell\\open\\command", command});
     layout.values.push_back({std::string(c) + "\\DefaultIcon", icon});
   }
+  // Songs selected together in Explorer (up to 100) each start a copy with
+  // its own path; the copies queue them in the running one.
+  layout.values.push_back({std::string(kSongClass) + "\\shell\\open", "Player", "MultiSelectModel"});
   return layout;
 }
 
@@ -79,7 +82,7 @@ bool AssociateFiles(Services& services, const std::string& programFolder, const 
   for (const std::string& k : layout.keys)
     note(k, registry.CreateKey(RegistryRoot::CurrentUser, kUserClasses + k));
   for (const AssociationValue& v : layout.values)
-    note(v.key, registry.SetText(RegistryRoot::CurrentUser, kUserClasses + v.key, "", v.data));
+    note(v.key, registry.SetText(RegistryRoot::CurrentUser, kUserClasses + v.key, v.name, v.data));
   registry.AssociationsChanged();
 
   if (failed.empty()) {

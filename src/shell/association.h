@@ -24,6 +24,7 @@ inline constexpr const char* kFailed =
 struct AssociationValue {
   std::string key;
   std::string data;
+  std::string name = {};  // empty: the key's default value
 };
 
 struct AssociationLayout {

@@ -71,7 +71,8 @@ TEST(AssociationLayoutTest, KeysAndValuesInTheirOrder) {
                                          "Lirko.SPCData\\DefaultIcon"};
   EXPECT_EQ(layout.keys, keys);
   std::vector<std::string> written;
-  for (const AssociationValue& v : layout.values) written.push_back(v.key + "=" + v.data);
+  for (const AssociationValue& v : layout.values)
+    written.push_back(v.key + (v.name.empty() ? "" : ":" + v.name) + "=" + v.data);
   const std::vector<std::string> expected = {
       ".lpl=Lirko.Playlist",
       ".spc=Lirko.SPCData",
@@ -89,7 +90,8 @@ TEST(AssociationLayoutTest, KeysAndValuesInTheirOrder) {
       "Lirko.Playlist\\shell\\open\\command=\"c:\\lirko\\lirko.exe\" %1",
       "Lirko.Playlist\\DefaultIcon=c:\\lirko\\lirko.exe,0",
       "Lirko.SPCData\\shell\\open\\command=\"c:\\lirko\\lirko.exe\" %1",
-      "Lirko.SPCData\\DefaultIcon=c:\\lirko\\lirko.exe,0"};
+      "Lirko.SPCData\\DefaultIcon=c:\\lirko\\lirko.exe,0",
+      "Lirko.SPCData\\shell\\open:MultiSelectModel=Player"};
   EXPECT_EQ(written, expected);
 }
 
@@ -101,11 +103,13 @@ TEST_F(AssociationTest, WritesTheUsersClassesThenConfirms) {
   EXPECT_EQ(Value("Lirko.SPCData\\shell\\open\\command"),
             "\"c:\\program files\\lirko player\\lirko.exe\" %1");
   EXPECT_EQ(Value("Lirko.Playlist\\DefaultIcon"), "c:\\program files\\lirko player\\lirko.exe,0");
+  const FakeRegistry::KeyName open{kUser, "SOFTWARE\\CLASSES\\LIRKO.SPCDATA\\SHELL\\OPEN"};
+  EXPECT_EQ(registry.keys[open]["MULTISELECTMODEL"], "Player");
   // Not associated: .sp0 and the save states; nothing under the machine's classes.
   for (const char* e : {".sp0", ".zst", ".zs1"}) EXPECT_EQ(Value(e), "<none>") << e;
   for (const auto& [name, values] : registry.keys) EXPECT_EQ(name.first, kUser) << name.second;
   // Every key is created before the first value is written.
-  ASSERT_EQ(registry.calls.size(), 15u + 17u);
+  ASSERT_EQ(registry.calls.size(), 15u + 18u);
   EXPECT_EQ(registry.calls.front(), "create Software\\Classes\\.lpl");
   EXPECT_EQ(registry.calls[15], "set Software\\Classes\\.lpl=Lirko.Playlist");
   EXPECT_EQ(registry.notifications, 1);

@@ -162,6 +162,27 @@ TEST_F(PlaylistActionsTest, OkLeavesAnUneditedM3uAsItWas) {
   EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", "CurrentQueue=" + m3u));
 }
 
+TEST_F(PlaylistActionsTest, TheMainWindowsQueueWithoutAFileOpensUnsavedAndCanBeSaved) {
+  WritePlaylist(kList, {{"A.SPC", 200}});
+  Set(key::kCurrentQueue, kList);  // not the queue that plays
+  w = std::make_unique<FrmPlaylistControl>(fx.services, zipLists);
+  w->SetUnsavedQueue({{"c:\\music\\", "C.SP1", 7, ""}, {"c:\\music\\", "B.SPC", 9, ""}});
+  w->Show();
+  FrmPlaylistControl& e = *w;
+  EXPECT_THAT(Names(e), ElementsAre("C.SP1", "B.SPC"));
+  EXPECT_EQ(e.lblQueueFileName.Caption(), "Internal Queue");
+  EXPECT_EQ(e.QueueFile(), "");
+  EXPECT_TRUE(e.QueueEdited());
+  fx.dialogs.strict = true;
+  fx.dialogs.Answer(mb::kAnswerYes);
+  fx.dialogs.AnswerSave(std::string("C:\\LISTS\\together.m3u8"));
+  e.Ok();
+  EXPECT_EQ(fx.files.Contents("C:\\LISTS\\together.m3u8"),
+            "#EXTM3U\r\n#EXTINF:7,C\r\nc:\\music\\C.SP1\r\n#EXTINF:9,B\r\nc:\\music\\B.SPC\r\n");
+  EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", "CurrentQueue=C:\\LISTS\\together.m3u8"));
+  EXPECT_TRUE(e.PlayListChanged());
+}
+
 TEST_F(PlaylistActionsTest, ADefaultOfZeroIsNotStored) {
   auto& e = Open();
   fx.dialogs.AnswerInput("0");

@@ -111,6 +111,23 @@ TEST_F(MainWindowTest, SongsDroppedTogetherBecomeTheQueueInTheDropsOrder) {
   EXPECT_EQ(Setting("CurrentQueue"), kPlaylist);
 }
 
+TEST_F(MainWindowTest, AQueueWithoutAFileIsKeptUntilTheEditorSavesIt) {
+  FrmMain& w = Open();
+  Send(kWmDropFiles, drops.Make({kSongs[1], kSongs[0]}));
+  ASSERT_EQ(w.UnsavedQueue().size(), 2u);
+  // A reload with nothing saved keeps it.
+  w.LoadPlaylist();
+  EXPECT_EQ(queue.UBound(), 1);
+  EXPECT_EQ(queue[0].Filename, "B.SPC");
+  // Saved under a name: that file is the playlist from now on.
+  WritePlaylist(kPlaylist, {{0, Entry("B.SPC", 5)}, {1, Entry("A.SPC", 5)}, {2, Entry("C.SPC", 5)}});
+  SetSetting("CurrentQueue", kPlaylist);
+  w.LoadPlaylist();
+  EXPECT_EQ(w.CurrentPlaylist, kPlaylist);
+  EXPECT_EQ(queue.UBound(), 2);
+  EXPECT_TRUE(w.UnsavedQueue().empty());
+}
+
 TEST_F(MainWindowTest, ASongDroppedWithOthersThatIsGoneIsToldAndLeftOut) {
   FrmMain& w = Open();
   Send(kWmDropFiles, drops.Make({"C:\\MUSIC\\GONE.SPC", kSongs[1], kSongs[0]}));

@@ -74,7 +74,7 @@ class AssociationWinTest : public ::testing::Test {
     for (const std::string& k : layout.keys)
       ASSERT_EQ(registry.CreateKey(RegistryRoot::ClassesRoot, k), 0) << k;
     for (const AssociationValue& v : layout.values)
-      ASSERT_EQ(registry.SetText(RegistryRoot::ClassesRoot, v.key, "", v.data), 0) << v.key;
+      ASSERT_EQ(registry.SetText(RegistryRoot::ClassesRoot, v.key, v.name, v.data), 0) << v.key;
     registry.AssociationsChanged();
   }
   std::map<std::string, std::map<std::string, std::string>> State() const {
@@ -112,6 +112,9 @@ TEST_F(AssociationWinTest, LayoutReadsBackAndASecondRunChangesNothing) {
   const auto state = State();
   EXPECT_EQ(state.at(".spc"),
             (std::map<std::string, std::string>{{"", "1:Lirko.SPCData" + std::string(1, '\0')}}));
+  // A selection of songs is opened as a player takes it, not one document each.
+  EXPECT_EQ(state.at("Lirko.SPCData\\shell\\open"),
+            (std::map<std::string, std::string>{{"MultiSelectModel", "1:Player" + std::string(1, '\0')}}));
   // The shell's merged classes show the user's entries (not under Wine 8).
   if (!RunningOnWine()) {
     EXPECT_EQ(Default(HKEY_CLASSES_ROOT, ".spc"), "Lirko.SPCData");
