@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/startup.h"
 #include "e2e/automation.h"
 #include "e2e/run_to_main_window.h"
 #include "platform/win32/handle.h"
@@ -20,8 +21,16 @@ struct Received {
 
 UINT g_handoff = 0;
 std::vector<Received>* g_received = nullptr;
+// Set: the stand-in answers as a running copy that queues handed songs.
+std::vector<std::string>* g_songs = nullptr;
 
 LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA && g_songs != nullptr) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (copy->dwData != kSongCopyData || copy->cbData < 8) return 0;
+    g_songs->emplace_back(static_cast<const char*>(copy->lpData), copy->cbData);
+    return kSongAccepted;
+  }
   if (msg == g_handoff && g_received != nullptr) {
     g_received->push_back({wParam, lParam});
     return 0;
@@ -60,6 +69,7 @@ class HandOffE2E : public ::testing::Test {
 
   void TearDown() override {
     g_received = nullptr;
+    g_songs = nullptr;
     ::DestroyWindow(window);
   }
 
@@ -88,6 +98,25 @@ TEST_F(HandOffE2E, SongIsWrittenThenPostedWithCodeZero) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].wParam, 0u);
   EXPECT_EQ(received[0].lParam, 0);
+}
+
+TEST_F(HandOffE2E, ACopyThatQueuesSongsIsHandedTheSongByMessage) {
+  std::vector<std::string> songs;
+  g_songs = &songs;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  const std::uint64_t before = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  RunSecondCopy(song, 0);
+  ASSERT_EQ(songs.size(), 1u);
+  EXPECT_EQ(songs[0].substr(8), song);
+  std::uint64_t started = 0;
+  for (int i = 0; i < 8; ++i)
+    started |= static_cast<std::uint64_t>(static_cast<unsigned char>(songs[0][i])) << (8 * i);
+  // Its start time, in the system's 100 ns ticks: after ours, within a minute.
+  EXPECT_GE(started + 20'000'000, before);
+  EXPECT_LE(started, before + 600'000'000);
+  EXPECT_TRUE(received.empty()) << "nothing posted";
+  EXPECT_EQ(Key("MessagePlay"), "");
 }
 
 TEST_F(HandOffE2E, FileWithoutExtensionCountsAsSong) {

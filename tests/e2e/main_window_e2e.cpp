@@ -346,6 +346,37 @@ TEST_F(MainWindowE2E, AnM3u8FromElsewherePlaysWithItsTimes) {
   ExitFromTray();
 }
 
+// Ten songs opened together from Explorer: one copy per song, started a few
+// milliseconds apart; all are queued, in the order they were started.
+TEST_F(MainWindowE2E, TenSongsOpenedTogetherAllPlayInOrder) {
+  std::vector<std::string> songs;
+  std::string expected;
+  for (int i = 0; i < 10; ++i) {
+    songs.push_back(Song("song" + std::to_string(i) + ".spc", "T" + std::to_string(i)));
+    expected += "T" + std::to_string(i) + " ";
+  }
+  SetKey("PlayListEnabled", "0");
+  SetKey("DefDuration", "1");
+  Start();
+  main = WaitReady();
+  ASSERT_NE(main, nullptr);
+  std::vector<Process> copies;
+  for (const std::string& song : songs) {
+    auto copy = Process::Start(LirkoExe(), song);
+    ASSERT_TRUE(copy.has_value());
+    copies.push_back(std::move(*copy));
+    PumpUntil([] { return false; }, milliseconds(3));
+  }
+  for (Process& copy : copies) {
+    ASSERT_TRUE(copy.WaitEnded(seconds(60))) << "a copy did not end";
+    EXPECT_EQ(copy.ExitCode(), 0u);
+  }
+  ASSERT_TRUE(WaitPlays(10, seconds(90)));
+  EXPECT_EQ(PlayingTitles().substr(0, expected.size()), expected);
+  EXPECT_EQ(Key("MessagePlay"), "") << "no copy took the settings' road";
+  ExitFromTray();
+}
+
 TEST_F(MainWindowE2E, NextPreviousStopAndPlayFromTheButtonsAndTheTray) {
   Song("one.spc", "One");
   Song("two.spc", "Two");
@@ -515,10 +546,15 @@ TEST_F(MainWindowE2E, FilesDroppedFromOutsidePlayAndOthersAreRefused) {
   EXPECT_EQ(Playing().size(), 2u);
   EXPECT_TRUE(LastPlayerRuns()) << Seen();
 
+  // Dropped together they become the queue, in the drop's order; Next moves on.
   ASSERT_TRUE(DropFromOutside(at, {first, second, third}, &transcript)) << transcript;
+  ASSERT_TRUE(WaitPlays(3));
+  Click(kNext);
+  ASSERT_TRUE(WaitPlays(4));
+  Click(kNext);
   ASSERT_TRUE(WaitPlays(5));
   EXPECT_EQ(PlayingTitles(), "One Dropped One Dropped One Dropped Two Dropped Three ");
-  EXPECT_TRUE(LastPlayerRuns()) << "the last dropped file plays on\n" << Seen();
+  EXPECT_TRUE(LastPlayerRuns()) << Seen();
   Screenshot("main-after-drops");
   ExitFromTray();
 }
