@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 #include "platform/sounds.h"
+#include "player/dos_names.h"
 
 namespace lirko {
 namespace {
@@ -143,7 +144,17 @@ void SpcEmuW::SpcEmu_Play() {
     }
   }
 
-  const std::string commandLine = CommandLine(ShortPathName(*services_.files, sSpcFile));
+  const std::string shortSong = ShortPathName(*services_.files, sSpcFile);
+  if (IsDosPlayer(PlayerNumber) && !IsDosPath(shortSong) && IsDosProgram(*services_.files, playerPath_)) {
+    dialogs.MessageBox(
+        std::string(PlayerNumber == kSpcPlay ? "SpcPlay" : "OpenSpc") +
+            " is a DOS program and opens only short (8.3) names, but this song has none:\r\n\r\n" + sSpcFile +
+            "\r\n\r\nShort names are off on its drive. Rename the song and its folders to at most 8 "
+            "letters (and 3 for the extension), or set up a Windows player: Lirko's own takes any name.",
+        mb::kIconWarning, "Can't play");
+    return;
+  }
+  const std::string commandLine = CommandLine(shortSong);
   if (PlayerNumber == kSpcPlay) WriteSpcPlayConfig();
   if (PlayerNumber == kOpenSpc) WriteOpenSpcConfig();
 

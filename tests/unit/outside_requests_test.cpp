@@ -181,6 +181,8 @@ TEST_F(MainWindowTest, ALongDroppedNameArrivesWhole) {
   const std::string song = folder + "\\LONG.SPC";
   ASSERT_GT(song.size(), 254u);
   fs.AddFile(song);
+  // Our own player takes any name; the DOS players only short ones.
+  fs.AddFile(kPlayerPaths[0], WindowsProgramImage());
   Open();
   Send(kWmDropFiles, drops.Make({song}));
   ASSERT_EQ(processes.starts.size(), 1u);

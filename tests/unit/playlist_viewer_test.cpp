@@ -130,6 +130,17 @@ TEST_F(PlaylistViewerTest, TaggedSongsAreListedByTitleAndGame) {
   EXPECT_EQ(OpenViewer().lstSongs.Items(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
+TEST_F(PlaylistViewerTest, SongsDroppedTogetherAreListedInTheirOrder) {
+  FrmMain& w = OpenMain();
+  FrmPlayListDisp& v = OpenViewer();
+  TaggedSong(kSongs[1], "Wind Scene", "Chrono Trigger");
+  Send(kWmDropFiles, drops.Make({kSongs[2], kSongs[1]}));
+  EXPECT_EQ(v.lstSongs.Items(), (std::vector<std::string>{"C", "Wind Scene - Chrono Trigger"}));
+  EXPECT_EQ(v.lstSongs.ListIndex(), 0);
+  w.slcbNext.onClick();
+  EXPECT_EQ(v.lstSongs.ListIndex(), 1);
+}
+
 TEST_F(PlaylistViewerTest, EmptyBeforeAnyPlaylist) {
   FrmMain& w = Open(viewer.Links());
   viewer.Attach(w);
