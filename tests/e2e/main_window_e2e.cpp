@@ -318,7 +318,7 @@ TEST_F(MainWindowE2E, PlaylistPlaysInOrderCountsDownAndWraps) {
 // Another player's list: UTF-8, a relative and an absolute path, the times
 // of its #EXTINF lines.
 TEST_F(MainWindowE2E, AnM3u8FromElsewherePlaysWithItsTimes) {
-  Song("caf\xE9.spc", "Cafe");
+  Song("caf\xE9.spc", "Caf\xE9 Theme");
   Song("two.spc", "Two");
   const std::string list = folder + "\\other.m3u8";
   WriteFileText(list, "#EXTM3U\r\n#EXTINF:1,Caf\xC3\xA9\r\ncaf\xC3\xA9.spc\r\n#EXTINF:3,Two\r\n" + folder +
@@ -330,15 +330,18 @@ TEST_F(MainWindowE2E, AnM3u8FromElsewherePlaysWithItsTimes) {
   std::vector<double> startedAt;
   const auto t0 = std::chrono::steady_clock::now();
   std::size_t seen = 0;
+  bool shot = false;
   ASSERT_TRUE(WaitUntil(
       [&] {
         const std::size_t n = Playing().size();
         for (; seen < n; ++seen)
           startedAt.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        // The label shows the tag's title.
+        if (n == 1 && !shot) shot = !Screenshot("main-m3u8-tag-title").empty();
         return n >= 3;
       },
       seconds(60), [&] { return "songs played: " + PlayingTitles() + "\n" + Seen(); }));
-  EXPECT_EQ(PlayingTitles(), "Cafe Two Cafe ");
+  EXPECT_EQ(PlayingTitles(), "Caf\xE9 Theme Two Caf\xE9 Theme ");
   // Each moves on its time plus one tick after its start.
   EXPECT_GE(startedAt[1] - startedAt[0], 1.5);
   EXPECT_GE(startedAt[2] - startedAt[1], 3.5);

@@ -22,6 +22,7 @@ constexpr TwipsRect kOk{4710, 4890, 1455, 525};
 constexpr TwipsRect kPageList{480, 870, 1995, 330};
 // Page 4 lies at 1320, 1800.
 constexpr TwipsRect kQuitOnExit{1320 + 870, 1800 + 510, 2500, 255};
+constexpr TwipsRect kSongTitles{1290 + 210, 1800 + 570, 3285, 255};
 
 using lirko::testing::Tap;
 using lirko::testing::TypeText;
@@ -108,12 +109,26 @@ TEST_F(SetupE2E, APathAndAnOptionSetInTheDialogReachTheNextPlay) {
   EXPECT_TRUE(
       WaitUntil([&] { return ::SendMessageA(quit, BM_GETCHECK, 0, 0) == BST_CHECKED; }, seconds(10),
                 [&] { return "quit box " + std::to_string(::SendMessageA(quit, BM_GETCHECK, 0, 0)); }));
+  // The last page: song titles from tags, on by default.
+  ClickAt(setup, kPageList);
+  Tap(VK_DOWN);
+  Tap(VK_RETURN);
+  HWND titles = nullptr;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        titles = ::WindowFromPoint(ScreenCentreOf(setup, kSongTitles));
+        return TextOf(titles) == "Song titles from tags (\"Title - Game\")";
+      },
+      seconds(10), [&] { return "under the titles box: '" + TextOf(titles) + "'"; }));
+  EXPECT_EQ(::SendMessageA(titles, BM_GETCHECK, 0, 0), BST_CHECKED);
+  Screenshot("setup-more-options");
   EXPECT_TRUE(BoxesOf(lirko->Id()).empty()) << "a box came up: " << BoxesOf(lirko->Id()).front().text;
   ASSERT_TRUE(ClickButton(setup, kOk, &why)) << why;
   ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(setup); }, seconds(10))) << "OK left the dialog open";
   EXPECT_EQ(Key("Player0"), player);
   EXPECT_EQ(Key("SpcPlay_Stereo Sound"), "1");
   EXPECT_EQ(Key("Lirko_On Exit Quit Player"), "1");
+  EXPECT_EQ(Key("Lirko_Song Titles"), "1");
 
   // The next song, handed over by a second copy, plays in that player with that option.
   const auto second = RunAndWait(LirkoExe(), song, seconds(60));
