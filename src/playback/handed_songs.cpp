@@ -59,9 +59,11 @@ void FrmMain::PlayHandedSongs(std::vector<HandedSong> songs) {
   // The shell started the copies in its order; which one got here first is chance.
   std::stable_sort(songs.begin(), songs.end(),
                    [](const HandedSong& a, const HandedSong& b) { return a.started < b.started; });
-  const bool sameSelection = !handedSelection_.empty() &&
-                             songs.front().started >= handedSelection_.back().started &&
-                             songs.front().started - handedSelection_.back().started <= kSameSelectionTicks;
+  // Within 2 s of the selection's start times, on either side.
+  const bool sameSelection =
+      !handedSelection_.empty() &&
+      songs.front().started + kSameSelectionTicks >= handedSelection_.front().started &&
+      songs.front().started <= handedSelection_.back().started + kSameSelectionTicks;
   if (!sameSelection) handedSelection_.clear();
   const std::string playing = handedSelection_.empty() ? std::string() : handedSelection_.front().path;
   handedSelection_.insert(handedSelection_.end(), songs.begin(), songs.end());

@@ -88,6 +88,24 @@ TEST_F(HandedSongsTest, ALateCopyOfTheSameSelectionJoinsTheQueueWithoutARestart)
   EXPECT_EQ(LastSong(), Path(2));
 }
 
+TEST_F(HandedSongsTest, ALateCopyStartedBetweenOthersTakesItsPlace) {
+  FrmMain& w = Open();
+  Hand(1'000'000, Path(0));
+  Hand(1'000'000 + 4 * kMs, Path(2));
+  clock.Advance(500);
+  ASSERT_EQ(LastSong(), Path(0));
+  Hand(1'000'000 + 2 * kMs, Path(1));
+  clock.Advance(500);
+  EXPECT_EQ(QueueNames(), (std::vector<std::string>{"S0.SPC", "S1.SPC", "S2.SPC"}));
+  EXPECT_EQ(processes.starts.size(), 1u);
+  EXPECT_EQ(w.CurrentSong, 0);
+  // One started before the selection's first: the queue starts again from it.
+  Hand(1'000'000 - 2 * kMs, Path(3));
+  clock.Advance(500);
+  EXPECT_EQ(QueueNames(), (std::vector<std::string>{"S3.SPC", "S0.SPC", "S1.SPC", "S2.SPC"}));
+  EXPECT_EQ(LastSong(), Path(3));
+}
+
 TEST_F(HandedSongsTest, OtherCopyDataGoesToTheWindow) {
   Open();
   hooks.reachedWindow.clear();
