@@ -217,7 +217,8 @@ TEST_F(PlaylistViewerE2E, PlaylistButtonOpensTheViewerAndADoubleClickPlays) {
   HWND list = nullptr;
   ::EnumChildWindows(viewer, FindList, reinterpret_cast<LPARAM>(&list));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(Lines(list), (std::vector<std::string>{"one", "two", "three"}));
+  // The songs' tag titles, not their file names.
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"One", "Two", "Three"}));
   EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
   Screenshot("viewer-open");
 
@@ -313,7 +314,7 @@ TEST_F(PlaylistViewerE2E, EditorCancelKeepsEverythingAndANewPlaylistPlays) {
   HWND list = nullptr;
   ::EnumChildWindows(viewer, FindList, reinterpret_cast<LPARAM>(&list));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(Lines(list), (std::vector<std::string>{"zed"}));
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Zed"}));
   Screenshot("viewer-after-ok");
   EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
 

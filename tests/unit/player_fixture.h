@@ -15,6 +15,7 @@
 #include "fakes/fake_profile.h"
 #include "fakes/fake_sounds.h"
 #include "fakes/fake_top_windows.h"
+#include "fakes/program_images.h"
 #include "player/spc_emu.h"
 
 namespace lirko::testing {
@@ -23,13 +24,6 @@ inline constexpr const char* kIni = "C:\\WINDOWS\\PemberfoldPlugins.ini";
 inline constexpr const char* kSong = "C:\\MUSIC\\FF6.SPC";
 inline constexpr const char* kPlayerPaths[] = {"C:\\SPC\\SPCPLAY.EXE", "C:\\OPENSPC\\OPENSPC.EXE",
                                                "C:\\WINSPC\\WINSPC.EXE", "C:\\ZDSPC\\ZDSPC.EXE"};
-
-// The first bytes of a Windows program: an MZ header pointing at "PE".
-inline std::string WindowsProgramImage() {
-  std::string image(0x48, '\0');
-  image[0] = 'M', image[1] = 'Z', image[0x3C] = 0x40, image[0x40] = 'P', image[0x41] = 'E';
-  return image;
-}
 
 class PlayerFixture : public ::testing::Test {
  protected:

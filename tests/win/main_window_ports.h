@@ -9,6 +9,7 @@
 #include "fakes/fake_sounds.h"
 #include "fakes/fake_top_windows.h"
 #include "fakes/fake_wave_volume.h"
+#include "fakes/program_images.h"
 #include "platform/win32/win32_drops.h"
 #include "platform/win32/win32_tray.h"
 #include "platform/win32/win32_window_hooks.h"
@@ -41,7 +42,8 @@ struct MainWindowPorts {
     services.AppPath = "C:\\LIRKO";
     services.HandoffMessage = ::RegisterWindowMessageA("Lirko string");
     win.files.AddFile(kMainIni);
-    win.files.AddFile(kMainPlayer);
+    // Our own player's kind: it takes songs of any name.
+    win.files.AddFile(kMainPlayer, testing::WindowsProgramImage());
     profile.Set(kMainIni, "VAROzoriv", "Ran Before", "1");
     profile.Set(kMainIni, "VAROzoriv", "LastCheck", "01-01-2000");
     profile.Set(kMainIni, "VAROzoriv", "Player0", kMainPlayer);

@@ -223,9 +223,12 @@ TEST_F(MainWindowWinTest, ARealDropPlaysItsSongsWithNamesOfAnyLength) {
   win.files.AddFile("C:\\MUSIC\\SAVE.ZST");
   HGLOBAL drop = MakeDrop({"C:\\MUSIC\\FIRST.SPC", "C:\\MUSIC\\SAVE.ZST", longSong});
   ::PostMessageA(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-  EXPECT_TRUE(RunUntil([&] { return processes.starts.size() == 2; }, 5000)) << processes.starts.size();
-  ASSERT_EQ(processes.starts.size(), 2u);
+  // The two songs become the queue; the first plays, Next plays the long one.
+  EXPECT_TRUE(RunUntil([&] { return processes.starts.size() == 1; }, 5000)) << processes.starts.size();
+  ASSERT_EQ(processes.starts.size(), 1u);
   EXPECT_NE(processes.starts[0].commandLine.find("FIRST.SPC"), std::string::npos);
+  form.NextPlaylist();
+  ASSERT_EQ(processes.starts.size(), 2u);
   EXPECT_NE(LastStart().find(longSong), std::string::npos) << LastStart();
   ASSERT_EQ(win.dialogs.shown.size(), 1u);
   EXPECT_EQ(win.dialogs.shown[0].text, "Sorry, this file's not a valid SPC File!");
