@@ -48,14 +48,13 @@ void StyleLine(ui::Label& l, std::string caption) {
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// mm-dd-yyyy
-std::string DateText(const LocalTime& t) {
-  return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + std::to_string(t.year);
-}
-
 constexpr int kSaturdayIndex = 6;  // LocalTime counts from Sunday = 0
 
 }  // namespace
+
+std::string DateText(const LocalTime& t) {
+  return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + std::to_string(t.year);
+}
 
 FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, ZipListView& zipPicker,
                  MainWindowLinks links)

@@ -11,6 +11,7 @@
 
 #include "controls/cool_button.h"
 #include "controls/subclass.h"
+#include "platform/clock.h"
 #include "playback/play_queue.h"
 #include "player/spc_emu.h"
 #include "player/volume_bar.h"
@@ -21,6 +22,9 @@
 #include "ui/form.h"
 
 namespace lirko {
+
+// A day as the settings keep it ("LastCheck"): mm-dd-yyyy.
+std::string DateText(const LocalTime& t);
 
 // The windows the main window opens that belong to other parts of the
 // program. The program fills in those that exist; an empty one does nothing.
