@@ -360,14 +360,11 @@ void FrmMain::cSysTray1_MouseDblClick(std::int16_t, std::int32_t) {
 }
 
 void FrmMain::ExitProgram() {
-  FileSystem& files = *Svc().files;
-  const std::string temp = TempFolder(files);
-  if (files.Lookup(temp)) {
-    // A file still in use keeps the folder; the exit goes on.
-    try {
-      ClearFolder(files, temp);
-    } catch (const Error&) {
-    }
+  // A file still in use keeps the folder, and without a temporary folder
+  // there is nothing to clear: the exit goes on either way.
+  try {
+    ClearTempFolder(*Svc().files);
+  } catch (const Error&) {
   }
   UnloadAllForms(Ui());
 }

@@ -198,7 +198,6 @@ class PlaylistViewerE2E : public WinSpcE2E {
     return WaitUntil([&] { return Playing().size() >= count; }, seconds(30),
                      [&] { return "songs played: " + Titles() + "\nlog:\n" + ReadFileText(log); });
   }
-
 };
 
 TEST_F(PlaylistViewerE2E, PlaylistButtonOpensTheViewerAndADoubleClickPlays) {

@@ -15,7 +15,8 @@ LocalTime TestCalendar() {
   LocalTime t{2026, 12, 22, 12, 0, 0, 2};
   if (const char* date = std::getenv("LIRKO_TEST_DATE")) {
     int y = 0, m = 0, d = 0;
-    if (std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3 && y > 1600 && m >= 1 && m <= 12 && d >= 1 && d <= 31) {
+    if (std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3 && y > 1600 && m >= 1 && m <= 12 && d >= 1 &&
+        d <= 31) {
       t.year = y, t.month = m, t.day = d;
     } else {
       std::fprintf(stderr, "LIRKO_TEST_DATE=%s is not YYYY-MM-DD; the tests keep %04d-%02d-%02d\n", date,

@@ -391,5 +391,13 @@ TEST_F(MainWindowTest, ExitGoesOnWhenTheTemporaryFolderCannotGo) {
   EXPECT_TRUE(toolkit.LoadedForms().empty());
 }
 
+TEST_F(MainWindowTest, ExitGoesOnWhenWindowsNamesNoTemporaryFolder) {
+  fs.tempDir = "";
+  FrmMain& w = Open();
+  EXPECT_NO_THROW(w.ExitProgram());
+  EXPECT_TRUE(toolkit.LoadedForms().empty());
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 }  // namespace
 }  // namespace lirko::testing
