@@ -188,6 +188,9 @@ class FrmMain : public ui::Form {
   void TimersOff();
   void Guarded(const std::function<void()>& handler);
   void ApplyLoadedQueue();
+  // The mode item's work but for its Play: what a hand-off needs before it
+  // loads the playlist it names.
+  void SetPlaylistMode(bool on);
   void HandleDrop(std::uintptr_t drop);
   void HandleHandoff(std::uintptr_t code);
   bool ViewerOpen() const;
@@ -215,6 +218,9 @@ class FrmMain : public ui::Form {
   std::vector<std::function<void()>> waiting_;
   // A Stop asked for during a change: the change starts nothing new.
   bool stopAsked_ = false;
+  // Counts Play's runs, so a routine can tell whether a load on its way
+  // already started the song it would start.
+  std::uint32_t plays_ = 0;
 };
 
 }  // namespace lirko

@@ -125,6 +125,7 @@ void FrmMain::StartPlay() {
 
 void FrmMain::Play() {
   SongChange change(*this);
+  ++plays_;
   Dialogs& dialogs = *Svc().dialogs;
   FileSystem& files = *Svc().files;
   bool ready = false;
