@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "console_io.h"
 #include "emu/player_options.h"
 #include "emu/resampler.h"
 #include "emu/spc_song.h"
 #include "platform/win32/handle.h"
+#include "player/id666.h"
 #include "player/spc_file.h"
-#include "console_io.h"
 #include "standin.h"
 
 namespace {
@@ -251,10 +252,13 @@ int main() {
     return kExitBadSong;
   }
   const lirko::SongCheck check = lirko::CheckSong(data);
-  const std::string title = check.tag && !check.tag->title.empty() ? check.tag->title : line.songPath;
+  // A tag is the song maker's text: shown, never obeyed by the console.
+  const std::string title =
+      check.tag && !check.tag->title.empty() ? lirko::PrintableTagText(check.tag->title) : line.songPath;
 
   std::string shown = "Lirko SPC player\r\n\r\nPlaying: " + title + "\r\n";
-  if (check.tag && !check.tag->game.empty()) shown += "         " + check.tag->game + "\r\n";
+  if (check.tag && !check.tag->game.empty())
+    shown += "         " + lirko::PrintableTagText(check.tag->game) + "\r\n";
   shown += "Output:  " + FormatText(format) + " (settings: " + configSource + ")\r\n";
 
   Output output(*song, format);
