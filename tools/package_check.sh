@@ -22,7 +22,7 @@ preset=$1 setup=$2 zip=$3 stage=$4
 case "$preset" in win32) triple=i686-w64-mingw32 ;; win64) triple=x86_64-w64-mingw32 ;; *) exit 2 ;; esac
 program_files="Blank.wav README.txt lirko.exe lirkospc.exe piffiles.zip"
 # DLLs every Windows has; anything else would have to travel with the program.
-system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll uxtheme.dll wininet.dll winmm.dll "
+system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll wininet.dll winmm.dll ws2_32.dll "
 failed=0
 fail() { echo "package_check: $*" >&2; failed=1; }
 

@@ -27,6 +27,10 @@ sed -e "s/@VERSION@/$older_version/" -e "s/@ARCH@/$preset/" tools/package/README
 makensis -V1 -INPUTCHARSET UTF8 -DVERSION="$older_version" -DARCH="$preset" -DSTAGE="$older_stage" \
   -DICON="$root/build/$preset/generated/lirko.ico" -DOUTFILE="$older" tools/package/lirko.nsi || exit 1
 
+# The test program drives either build's packages; the 32-bit one when built.
+tests="$root/build/win32/bin/lirko_package_tests.exe"
+[ -e "$tests" ] || tests="$root/build/win64/bin/lirko_package_tests.exe"
+[ -e "$tests" ] || { echo "package_e2e: no lirko_package_tests.exe (cmake --build --preset win32)"; exit 1; }
 . tools/wine-env.sh
 unset LIRKO_XVFB_PID LIRKO_TEMP_PREFIX
 wine_env_start
@@ -34,7 +38,7 @@ wine_env_start
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 winpath() { echo "Z:$1" | tr '/' '\\'; }
 LIRKO_PACKAGE_SETUP=$(winpath "$setup") LIRKO_PACKAGE_OLDER=$(winpath "$older") LIRKO_PACKAGE_ZIP=$(winpath "$zip") \
-  WINEDEBUG=-all wine "$root/build/win32/bin/lirko_package_tests.exe" "${@:2}"
+  WINEDEBUG=-all wine "$tests" "${@:2}"
 rc=$?
 wine_env_stop
 exit $rc

@@ -4,6 +4,7 @@
 // portable ZIP, all as Windows paths.
 #include <windows.h>
 // After windows.h.
+#include <commctrl.h>
 #include <objidl.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -28,6 +29,7 @@
 #include "emu/recording_match.h"
 #include "emu/spc_song.h"
 #include "platform/win32/create_process.h"
+#include "platform/win32/handle.h"
 #include "player/spc_file.h"
 #include "songs/spc_songs.h"
 
@@ -427,6 +429,97 @@ void ExpectTheSongOnTheDevice(const std::string& work, const std::string& song,
   EXPECT_GE(m.compared, 3 * 32000) << figures;
   EXPECT_GE(m.matched * 10, m.compared * 9) << figures;
   EXPECT_LE(m.glitches, 8) << figures;
+}
+
+// The window a process shows, by class; null while it has none.
+HWND WindowOfClass(DWORD processId, const char* className) {
+  for (HWND w : TopLevelWindowsOf(processId)) {
+    char cls[64] = {};
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) == className && ::IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
+struct ChildSearch {
+  const char* className;
+  HWND found;
+};
+
+BOOL CALLBACK FindChild(HWND w, LPARAM param) {
+  auto* search = reinterpret_cast<ChildSearch*>(param);
+  char cls[64] = {};
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::string(cls) == search->className && ::IsWindowVisible(w)) {
+    search->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND VisibleChildOfClass(HWND parent, const char* className) {
+  ChildSearch search{className, nullptr};
+  ::EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string TextOf(HWND w) {
+  char text[1024] = {};
+  ::SendMessageA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The pages a user clicks through: the folder offered is the per-user one and
+// can be changed, the associations come as a choice of their own; cancelling
+// installs nothing. Each page is kept as a screenshot.
+TEST_F(PackageE2E, InstallerPagesOfferTheFolderAndTheAssociations) {
+  const std::string folder = KnownFolder(CSIDL_LOCAL_APPDATA) + "\\Programs\\Lirko";
+  const bool installedBefore = RegKeyExists(kUninstallKey);
+  std::string line = "\"" + setup + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(win32::CreateProcessRetrying(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                           nullptr, &si, &pi));
+  win32::Handle process(pi.hProcess);
+  win32::Handle thread(pi.hThread);
+  HWND wizard = nullptr;
+  ASSERT_TRUE(
+      PumpUntil([&] { return (wizard = WindowOfClass(pi.dwProcessId, "#32770")) != nullptr; }, seconds(30)));
+  char title[128] = {};
+  ::GetWindowTextA(wizard, title, sizeof title);
+  EXPECT_EQ(std::string(title), "Lirko " + version + " Setup");
+  auto next = [&] { ::PostMessageA(wizard, WM_COMMAND, IDOK, 0); };
+  auto shot = [&](const char* page) {
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));  // not a wait for a state: let it paint
+    SaveScreenshot(std::string("installer-") + page);
+  };
+  shot("1-welcome");
+
+  next();
+  HWND edit = nullptr;
+  ASSERT_TRUE(
+      PumpUntil([&] { return (edit = VisibleChildOfClass(wizard, "Edit")) != nullptr; }, seconds(30)));
+  EXPECT_EQ(TextOf(edit), folder) << "the folder offered";
+  EXPECT_TRUE(::IsWindowEnabled(edit)) << "and it can be changed";
+  shot("2-folder");
+
+  next();
+  HWND tree = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (tree = VisibleChildOfClass(wizard, "SysTreeView32")) != nullptr; },
+                        seconds(30)));
+  EXPECT_EQ(::SendMessageA(tree, TVM_GETCOUNT, 0, 0), 2) << "the program and the associations";
+  shot("3-components");
+
+  // Cancel, and yes to the question whether to quit.
+  ::PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (auto& [box, seen] : MessageBoxesOf(pi.dwProcessId)) ::PostMessageA(box, WM_COMMAND, IDYES, 0);
+        return ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+      },
+      seconds(30)));
+  EXPECT_EQ(RegKeyExists(kUninstallKey), installedBefore) << "a cancelled setup installs nothing";
 }
 
 TEST_F(PackageE2E, InstallPlayUpgradeAndUninstallKeepTheUsersFiles) {

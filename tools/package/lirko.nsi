@@ -38,6 +38,8 @@ VIAddVersionKey "LegalCopyright" "The Lirko team"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
+; Installed for this user alone: nothing of the system's is replaced.
+!define MUI_WELCOMEPAGE_TEXT "Setup will install Lirko ${VERSION} for you alone, in your own programs folder; no administrator rights are needed.$\r$\n$\r$\nInstalling over an older Lirko keeps your settings and playlists. If Lirko is running, choose Exit in its tray menu first.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
