@@ -144,7 +144,7 @@ handle_check() {
 package_tiers() {
   local preset
   for preset in "${packaged[@]}"; do
-    LIRKO_SUITE_DEFERRED=1 run_suite "$preset-package" native tools/package_e2e.sh 600 "$preset"
+    LIRKO_SUITE_DEFERRED=1 LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-package" native tools/package_e2e.sh 600 "$preset"
   done
 }
 
