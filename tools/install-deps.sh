@@ -3,6 +3,7 @@
 # only goes to the package servers when something is missing.
 #   tools/install-deps.sh run    building and starting the program under Wine
 #   tools/install-deps.sh test   everything the three test tiers need
+#   tools/install-deps.sh bench  and the benchmarks' own (bench/)
 set -euo pipefail
 what="${1:-test}"
 
@@ -13,7 +14,8 @@ common=(cmake ninja-build g++ zlib1g-dev
 case "$what" in
   run) packages=("${common[@]}") ;;
   test) packages=("${common[@]}" googletest libgtest-dev libgmock-dev libgme-dev pkg-config pulseaudio pulseaudio-utils libx11-dev) ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  bench) packages=("${common[@]}" googletest libgtest-dev libgmock-dev libgme-dev pkg-config pulseaudio pulseaudio-utils libx11-dev libbenchmark-dev libsoxr-dev) ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()
