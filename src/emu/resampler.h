@@ -56,7 +56,7 @@ class Resampler {
   std::vector<float> held_;  // left, right, needed gain; a ring of kLookAhead frames
   int heldStart_ = 0;
   int heldCount_ = kLookAhead - 1;  // silence at first, so every frame gets its look-ahead
-  int heldNeedy_ = 0;  // held frames needing a gain below 1
+  int heldNeedy_ = 0;               // held frames needing a gain below 1
   float gain_ = 1.0f;
   float release_ = 0.0f;
 };
