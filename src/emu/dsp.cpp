@@ -356,7 +356,7 @@ class Steps {
     }
     voice.interp_pos = (voice.interp_pos & 0x3FFF) + s_.t_pitch;
     // Pitch modulation can ask for more than the buffer holds.
-    if (voice.interp_pos > 0x7FFF) voice.interp_pos = 0x7FFF;
+    if (__builtin_expect(voice.interp_pos > 0x7FFF, 0)) voice.interp_pos = 0x7FFF;
     Output(v, 0);
   }
   template <bool kWhole>
