@@ -4,6 +4,7 @@
 #   tools/install-deps.sh run    building and starting the program under Wine
 #   tools/install-deps.sh test   everything the three test tiers need
 #   tools/install-deps.sh package  making the installer and the portable ZIP
+#   tools/install-deps.sh bench  and the benchmarks' own (bench/)
 set -euo pipefail
 what="${1:-test}"
 
@@ -17,7 +18,8 @@ case "$what" in
   run) packages=("${common[@]}") ;;
   package) packages=("${common[@]}" "${packaging[@]}") ;;
   test) packages=("${common[@]}" "${packaging[@]}" googletest libgtest-dev libgmock-dev libgme-dev pkg-config pulseaudio pulseaudio-utils libx11-dev) ;;
-  *) echo "usage: $0 run|test|package" >&2; exit 2 ;;
+  bench) packages=("${common[@]}" googletest libgtest-dev libgmock-dev libgme-dev pkg-config pulseaudio pulseaudio-utils libx11-dev libbenchmark-dev libsoxr-dev) ;;
+  *) echo "usage: $0 run|test|package|bench" >&2; exit 2 ;;
 esac
 
 missing=()
