@@ -38,8 +38,8 @@ std::optional<FlatLine> FindFlatKey(const std::string& text, const std::string& 
     if (EqualsNoCase(name, key)) {
       const int form = equals == std::string_view::npos ? 2 : blankBefore ? 0 : 1;
       if (!found[form]) {
-        found[form] = FlatLine{start, end,
-                               equals == std::string_view::npos ? std::string::npos : start + equals};
+        found[form] =
+            FlatLine{start, end, equals == std::string_view::npos ? std::string::npos : start + equals};
       }
     }
     begin = end + LineEndSize(text, end);
@@ -91,7 +91,8 @@ void CfgWriter::GetData() {
 
 void CfgWriter::WriteData() {
   // A line break would write lines of its own into the file.
-  if (KeyData.find_first_of("\r\n") != std::string::npos || KeyName.find_first_of("\r\n") != std::string::npos) {
+  if (KeyData.find_first_of("\r\n") != std::string::npos ||
+      KeyName.find_first_of("\r\n") != std::string::npos) {
     if (ConfigType == kProfile || ConfigType == kFlat) {
       services_.dialogs->MessageBox("A value holding a line break was not written to " + Filename + ".",
                                     mb::kIconError | mb::kOk, "Limitations");

@@ -99,7 +99,8 @@ int UnzipFiles(Services& services, ZipLists& lists, const std::string& archive, 
   }
   if (code != 0) {
     services.dialogs->MessageBox(
-        "Warning! Check that the zip file, and it's contents still exists! Unzip Error: " + std::to_string(code),
+        "Warning! Check that the zip file, and it's contents still exists! Unzip Error: " +
+            std::to_string(code),
         mb::kOk, "");
   }
   return code;

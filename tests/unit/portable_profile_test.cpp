@@ -185,9 +185,11 @@ TEST(ProfileUpdate, AnAddedLineKeepsTheEmptyLineAfterIt) {
       {"[S]\rA=1\r\r[T]\r", "[S]\rA=1\rK=v\r\r[T]\r"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(::testing::PrintToString(ProfileUpdate(c.text, "S", "K", "v")), ::testing::PrintToString(c.after));
+    EXPECT_EQ(::testing::PrintToString(ProfileUpdate(c.text, "S", "K", "v")),
+              ::testing::PrintToString(c.after));
     const std::vector<ProfileWrite> one = {{"K", "v"}};
-    EXPECT_EQ(::testing::PrintToString(ProfileUpdateAll(c.text, "S", one)), ::testing::PrintToString(c.after));
+    EXPECT_EQ(::testing::PrintToString(ProfileUpdateAll(c.text, "S", one)),
+              ::testing::PrintToString(c.after));
   }
 }
 
