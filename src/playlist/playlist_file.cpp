@@ -59,6 +59,7 @@ bool QuotedSeparator(std::string_view text, std::size_t at) {
 }
 
 std::string EncodeValue(std::string_view value) {
+  if (value.find(';') == std::string_view::npos) return std::string(value);
   std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
