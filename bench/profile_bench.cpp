@@ -2,7 +2,7 @@
 // placed as one line (a key holding "="): seconds for the whole batch, and for
 // the batch without that write, median of runs with the spread. Built against
 // an older portable_profile.cpp it gives the baseline to compare with:
-//   build/bench/profile_bench [entries] [runs]
+//   build/bench/profile_bench [entries] [runs] [plain]   (plain: the batch without it only)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +33,7 @@ void Report(const char* what, std::vector<double> times) {
 int main(int argc, char** argv) {
   const int entries = argc > 1 ? std::atoi(argv[1]) : 32767;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  const bool plainOnly = argc > 3 && std::string(argv[3]) == "plain";
   std::vector<lirko::ProfileWrite> plain;
   std::string text = "[Queue]\r\n";
   for (int i = 0; i < entries; ++i) {
@@ -46,10 +47,10 @@ int main(int argc, char** argv) {
   std::vector<double> plainTimes, oddTimes;
   for (int r = 0; r < runs; ++r) {
     plainTimes.push_back(Seconds(text, plain));
-    oddTimes.push_back(Seconds(text, odd));
+    if (!plainOnly) oddTimes.push_back(Seconds(text, odd));
   }
   std::printf("%d entries\n", entries);
   Report("one-line writes only", plainTimes);
-  Report("with one odd write", oddTimes);
+  if (!plainOnly) Report("with one odd write", oddTimes);
   return 0;
 }
