@@ -15,12 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "console_io.h"
 #include "emu/player_options.h"
 #include "emu/resampler.h"
 #include "emu/spc_song.h"
+#include "emu/wav_export.h"
+#include "export_wav.h"
 #include "platform/win32/handle.h"
+#include "player/id666.h"
 #include "player/spc_file.h"
-#include "console_io.h"
 #include "standin.h"
 
 namespace {
@@ -113,7 +116,10 @@ OutputFormat ReadFormat(std::string& source) {
 class Output {
  public:
   Output(lirko::emu::SpcSong& song, const OutputFormat& format)
-      : song_(song), format_(format), resampler_(lirko::emu::kSampleRate, format.rate) {}
+      : song_(song),
+        format_(format),
+        resampler_(lirko::emu::kSampleRate, format.rate),
+        muted_(format.mutedVoices) {}
   ~Output() { Stop(); }
 
   // False, with the device's error, when there is no device to play on.
@@ -135,6 +141,9 @@ class Output {
     thread_.Reset(CreateThread(nullptr, 0, &Output::ThreadMain, this, 0, nullptr));
     return thread_.Valid();
   }
+
+  // Voices left out from the next buffer on; any thread may set them.
+  void SetMutedVoices(int mask) { muted_ = mask; }
 
   void Stop() {
     stop_ = true;
@@ -161,6 +170,7 @@ class Output {
 
   // Renders until `frames_` output frames are ready for one buffer.
   void Fill(int index) {
+    song_.Chip().SetMutedVoices(muted_);
     std::vector<std::int16_t> chip(2 * 256);
     while (static_cast<int>(pending_.size() / 2) < frames_) {
       song_.Render(chip.data(), 256);
@@ -200,11 +210,28 @@ class Output {
   Handle done_{CreateEventA(nullptr, FALSE, FALSE, nullptr)};
   Handle thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<int> muted_;
   int frames_ = 0;
   WAVEHDR headers_[kBuffers] = {};
   std::string data_[kBuffers];
   std::vector<std::int16_t> pending_;
 };
+
+// "2 5" for voices 2 and 5, "none" for none.
+std::string VoicesText(int mask) {
+  std::string text;
+  for (int v = 0; v < 8; ++v) {
+    if ((mask >> v) & 1) text += (text.empty() ? "" : " ") + std::to_string(v + 1);
+  }
+  return text.empty() ? "none" : text;
+}
+
+// Keys 1 to 8, on the main keys or the keypad, name a voice (0-7); -1 otherwise.
+int VoiceOfKey(WORD key) {
+  if (key >= '1' && key <= '8') return key - '1';
+  if (key >= VK_NUMPAD1 && key <= VK_NUMPAD8) return key - VK_NUMPAD1;
+  return -1;
+}
 
 std::string FormatText(const OutputFormat& f) {
   return std::to_string(f.rate) + " Hz, " + (f.channels == 2 ? "stereo" : "mono") + ", " +
@@ -228,6 +255,7 @@ int main() {
                        {"channels", std::to_string(format.channels)},
                        {"bits", std::to_string(format.bits)},
                        {"volume", std::to_string(format.volumePercent)},
+                       {"muted", VoicesText(format.mutedVoices)},
                        {"stdin", piped ? "pipe" : "other"}});
 
   lirko::standin::CommandLine line;
@@ -235,6 +263,9 @@ int main() {
     console.Print("usage: lirkospc SONG.SPC\r\n");
     log.Line("failed", {{"reason", "no song"}});
     return kExitBadCommandLine;
+  }
+  if (lirko::emu::IsExportRequest(line.songPath)) {
+    return lirko::lirkospc::ExportToWav(console, line.songPath, format);
   }
   std::string bytes;
   if (!ReadWhole(line.songPath, bytes, kMaxSongBytes)) {
@@ -251,10 +282,13 @@ int main() {
     return kExitBadSong;
   }
   const lirko::SongCheck check = lirko::CheckSong(data);
-  const std::string title = check.tag && !check.tag->title.empty() ? check.tag->title : line.songPath;
+  // A tag is the song maker's text: shown, never obeyed by the console.
+  const std::string title =
+      check.tag && !check.tag->title.empty() ? lirko::PrintableTagText(check.tag->title) : line.songPath;
 
   std::string shown = "Lirko SPC player\r\n\r\nPlaying: " + title + "\r\n";
-  if (check.tag && !check.tag->game.empty()) shown += "         " + check.tag->game + "\r\n";
+  if (check.tag && !check.tag->game.empty())
+    shown += "         " + lirko::PrintableTagText(check.tag->game) + "\r\n";
   shown += "Output:  " + FormatText(format) + " (settings: " + configSource + ")\r\n";
 
   Output output(*song, format);
@@ -268,11 +302,23 @@ int main() {
   } else {
     log.Line("playing", {{"song", line.songPath}});
   }
-  shown += "\r\nPress any key to stop.\r\n";
+  if (format.mutedUnusable)
+    shown += "MutedVoices in " + configSource + " names no voices 1 to 8: ignored.\r\n";
+  int muted = format.mutedVoices;
+  shown += "Muted:   " + VoicesText(muted) + " (keys 1 to 8 mute and unmute a voice)\r\n";
+  shown += "\r\nPress any other key to stop.\r\n";
   console.Print(shown);
 
   StopWait stop(console, piped ? stdIn : nullptr);
-  const StopEvent e = stop.Next();
+  StopEvent e = stop.Next();
+  for (int voice = 0; e.kind == StopEvent::Kind::kKey && (voice = VoiceOfKey(e.key)) >= 0; e = stop.Next()) {
+    muted ^= 1 << voice;
+    output.SetMutedVoices(muted);
+    const bool off = (muted >> voice) & 1;
+    console.Print("Voice " + std::to_string(voice + 1) + (off ? " muted" : " playing") +
+                  "; muted: " + VoicesText(muted) + "\r\n");
+    log.Line("voice", {{"voice", std::to_string(voice + 1)}, {"muted", off ? "yes" : "no"}});
+  }
   switch (e.kind) {
     case StopEvent::Kind::kPipe:
     case StopEvent::Kind::kPipeClosed:

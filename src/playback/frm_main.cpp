@@ -49,14 +49,13 @@ void StyleLine(ui::Label& l, std::string caption) {
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// mm-dd-yyyy
-std::string DateText(const LocalTime& t) {
-  return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + std::to_string(t.year);
-}
-
 constexpr int kSaturdayIndex = 6;  // LocalTime counts from Sunday = 0
 
 }  // namespace
+
+std::string DateText(const LocalTime& t) {
+  return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + std::to_string(t.year);
+}
 
 FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, ZipListView& zipPicker,
                  MainWindowLinks links)
@@ -364,14 +363,11 @@ void FrmMain::cSysTray1_MouseDblClick(std::int16_t, std::int32_t) {
 }
 
 void FrmMain::ExitProgram() {
-  FileSystem& files = *Svc().files;
-  const std::string temp = TempFolder(files);
-  if (files.Lookup(temp)) {
-    // A file still in use keeps the folder; the exit goes on.
-    try {
-      ClearFolder(files, temp);
-    } catch (const Error&) {
-    }
+  // A file still in use keeps the folder, and without a temporary folder
+  // there is nothing to clear: the exit goes on either way.
+  try {
+    ClearTempFolder(*Svc().files);
+  } catch (const Error&) {
   }
   UnloadAllForms(Ui());
 }

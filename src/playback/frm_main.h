@@ -11,6 +11,7 @@
 
 #include "controls/cool_button.h"
 #include "controls/subclass.h"
+#include "platform/clock.h"
 #include "platform/instance.h"
 #include "playback/play_queue.h"
 #include "player/spc_emu.h"
@@ -22,6 +23,9 @@
 #include "ui/form.h"
 
 namespace lirko {
+
+// A day as the settings keep it ("LastCheck"): mm-dd-yyyy.
+std::string DateText(const LocalTime& t);
 
 // The windows the main window opens that belong to other parts of the
 // program. The program fills in those that exist; an empty one does nothing.
@@ -200,6 +204,9 @@ class FrmMain : public ui::Form {
   void TimersOff();
   void Guarded(const std::function<void()>& handler);
   void ApplyLoadedQueue();
+  // The mode item's work but for its Play: what a hand-off needs before it
+  // loads the playlist it names.
+  void SetPlaylistMode(bool on);
   void HandleDrop(std::uintptr_t drop);
   void TakeDropped(const std::vector<std::string>& names);
   void HandleHandoff(std::uintptr_t code);
@@ -236,6 +243,9 @@ class FrmMain : public ui::Form {
   std::vector<HandedSong> handedSelection_;
   bool queueWithoutFile_ = false;
   void PlayHandedSongs(std::vector<HandedSong> songs);
+  // Counts Play's runs, so a routine can tell whether a load on its way
+  // already started the song it would start.
+  std::uint32_t plays_ = 0;
 };
 
 }  // namespace lirko

@@ -25,7 +25,15 @@ constexpr const char* kHandedSongMissing = "Sorry, file to be played couldn't be
 }  // namespace
 
 bool IsDropExtension(const std::string& extension) {
-  return extension.empty() || InStr(1, kDropExtensions, ToUpper(extension)) != 0;
+  if (extension.empty()) return true;  // a name without a dot is offered to the player
+  const std::string wanted = ToUpper(extension);
+  std::string_view list = kDropExtensions;
+  while (!list.empty()) {
+    const std::size_t space = list.find(' ');
+    if (list.substr(0, space) == wanted) return true;
+    list = space == std::string_view::npos ? std::string_view{} : list.substr(space + 1);
+  }
+  return false;
 }
 
 void FrmMain::cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam,
@@ -126,9 +134,11 @@ void FrmMain::HandleHandoff(std::uintptr_t code) {
       PlayMessaged();
       break;
     case kHandoffLoadPlaylist: {
-      // The mode switch and the load may each change the song: one change.
+      // The mode switch and the load may each change the song: one change,
+      // and one start of the song.
       SongChange change(*this);
-      if (!UsePlayList) mnuOptionsPlaylistMode_Click();
+      const std::uint32_t plays = plays_;
+      if (!UsePlayList) SetPlaylistMode(true);  // loads the named playlist when none is loaded
       const std::string queue = Settings(Svc()).ReadText(key::kCurrentQueue);
       if (FileExists(*Svc().files, queue)) {
         CurrentPlaylist = queue;
@@ -139,7 +149,7 @@ void FrmMain::HandleHandoff(std::uintptr_t code) {
       mnuOptionsPlaylistMode->SetChecked(true);
       SwitchToPlaylist();
       mnuPopupPlaylist->SetEnabled(true);
-      LoadPlaylist();
+      if (plays_ == plays) LoadPlaylist();
       if (ViewerOpen() && links_.viewerReload) links_.viewerReload();
       break;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lirko {
@@ -58,6 +59,12 @@ std::optional<std::int32_t> PlayingSeconds(const Id666Info& info);
 // Reads only the header and the extended tag of a song file; nullopt when
 // the file cannot be read or gives no time.
 std::optional<std::int32_t> ReadSongPlayingSeconds(FileSystem& files, const std::string& path);
+
+// A tag's text as it may be shown on a console or a label: control
+// characters (ESC sequences that clear or colour a console among them)
+// become "?", a tab a space; every other byte stays, so text in any code
+// page survives.
+std::string PrintableTagText(std::string_view text);
 
 // The extended tag holding these items, to append to a 0x10200-byte song
 // (sample songs and tests).

@@ -17,22 +17,51 @@ constexpr const char* kEditedWarning =
 constexpr const char* kUnsavedWork =
     "You've changed the contents of the queue, but you haven't saved.\r\n\r\nDo you want to save your work?";
 constexpr const char* kDiscardChanges = "Are you sure you want to discard changes?";
+constexpr const char* kHeldNotInM3u =
+    "Some songs of this playlist cannot be found now, and an M3U playlist cannot keep them.\r\n\r\n"
+    "Save it as a Lirko playlist (.lpl) instead; nothing was written.";
 
 // The file's own format: an M3U list for its extensions, .lpl otherwise.
-bool SaveListFile(Services& services, const std::string& file, std::vector<QueueEntry>& entries) {
-  if (IsM3uFile(file)) return SaveM3u(services, file, entries);
-  return SaveQueue(services, file, entries);
+bool SaveListFile(Services& services, const std::string& file, std::vector<QueueEntry>& entries,
+                  const std::vector<HeldEntry>& held) {
+  if (!IsM3uFile(file)) return SaveQueue(services, file, entries, {}, held);
+  // Songs not found now are kept in place in a .lpl file; an M3U list has
+  // no form for them and would lose them.
+  if (!held.empty()) {
+    services.dialogs->MessageBox(kHeldNotInM3u, mb::kIconWarning, "");
+    return false;
+  }
+  return SaveM3u(services, file, entries);
 }
 
 }  // namespace
 
-void FrmPlaylistControl::ReadQueueFile() {
-  std::size_t unreadable = 0;
-  queue_ = ReadEditorList(Svc(), queueFile_, &unreadable);
-  if (unreadable != 0) {
-    Ask(std::to_string(unreadable) +
-            " song(s) of this playlist have names this Windows cannot open, and were left out.",
-        mb::kOk | mb::kIconWarning, "");
+void FrmPlaylistControl::ReadQueueFile(bool load) {
+  held_.clear();
+  clearedUnasked_ = false;
+  if (IsM3uFile(queueFile_)) {
+    std::size_t unreadable = 0;
+    queue_ = ReadEditorList(Svc(), queueFile_, &unreadable);
+    if (load && unreadable != 0) {
+      Ask(std::to_string(unreadable) +
+              " song(s) of this playlist have names this Windows cannot open, and were left out.\r\n\r\n"
+              "It opens as a new queue, so a save does not write over the list without them.",
+          mb::kOk | mb::kIconWarning, "");
+      queueFile_.clear();
+      SetQueueLabel(kNewQueue);
+    }
+  } else {
+    EditorQueue read = ReadEditorQueue(Svc(), queueFile_);
+    queue_ = std::move(read.usable);
+    held_ = std::move(read.held);
+  }
+  if (load && !held_.empty()) {
+    const std::size_t count = held_.size();
+    Ask(std::to_string(count) + (count == 1 ? " entry" : " entries") + " of " + QueueName(queueFile_) +
+            (count == 1 ? " names a song that" : " name songs that") +
+            " cannot be found now (on a drive that is not plugged in, say).\r\n\r\nThey are not shown, "
+            "but they stay in the playlist where they are when it is saved.",
+        mb::kOk | mb::kIconInformation, "Songs not found");
   }
   lstQueue.Clear();
   for (const QueueEntry& e : queue_) lstQueue.AddItem(e.Filename, lstQueue.ListCount());
@@ -50,7 +79,7 @@ bool FrmPlaylistControl::SaveToQueueFile() {
     SaveQueueAs();
     return !queueEdited_;
   }
-  if (!SaveListFile(Svc(), queueFile_, queue_) && !queue_.empty()) return false;
+  if (!SaveListFile(Svc(), queueFile_, queue_, held_) && !(queue_.empty() && held_.empty())) return false;
   queueEdited_ = false;
   return true;
 }
@@ -61,8 +90,8 @@ void FrmPlaylistControl::NewPlaylist() {
   queueFile_.clear();
   SetQueueLabel(kNewQueue);
   queue_.clear();
+  held_.clear();
   lstQueue.Clear();
-  txtDuration.SetEnabled(false);
   queueEdited_ = true;
 }
 
@@ -82,7 +111,7 @@ void FrmPlaylistControl::LoadPlaylist() {
     if (!chosen) return;
     if (FileExists(*Svc().files, *chosen)) queueFile_ = *chosen;
     settings.Write(key::kRecentQueueFile, *chosen);
-    ReadQueueFile();
+    ReadQueueFile(/*load*/ true);
     playListChanged_ = true;
   } catch (const Error& e) {
     Ask("Internal error number " + std::to_string(e.Number()) + " occred in mnuLoadPlaylist_click!", mb::kOk,
@@ -92,7 +121,7 @@ void FrmPlaylistControl::LoadPlaylist() {
 
 void FrmPlaylistControl::LoadInternalPlaylist() {
   queueFile_.clear();
-  ReadQueueFile();
+  ReadQueueFile(/*load*/ true);
   SetQueueLabel(kInternalQueue);
   if (unsaved_.empty()) return;
   // The main window's queue without a file: it is lost unless saved.
@@ -140,7 +169,8 @@ void FrmPlaylistControl::SaveQueueAs() {
     }
   };
   queueFile_ = *chosen;
-  const bool saved = step([&] { return SaveListFile(Svc(), queueFile_, queue_) || queue_.empty(); });
+  const bool saved = step(
+      [&] { return SaveListFile(Svc(), queueFile_, queue_, held_) || (queue_.empty() && held_.empty()); });
   if (!saved) {
     // Nothing was written: the label names the new file, the edits stay.
     SetQueueLabel(QueueName(queueFile_));
@@ -174,11 +204,9 @@ void FrmPlaylistControl::Ok() {
     }
   }
   if (defaultDuration_ != 0) settings.Write(key::kDefDuration, std::to_string(defaultDuration_));
-  // An unedited queue without a file has nothing to write, and asking for
-  // a name for it would only be in the way.
-  // Another player's list is rewritten only when it was edited: our form of
-  // it would drop what that player keeps in it.
-  if (!queueFile_.empty() && !IsM3uFile(queueFile_)) SavePlaylist();
+  // A queue that was not edited is not written: a save of what was read
+  // could only lose what the reader left out. "Remove all files" is written.
+  if (!queueFile_.empty() && clearedUnasked_) SavePlaylist();
   settings.Write(key::kCurrentQueue, queueFile_);
   Close(true);
 }

@@ -303,13 +303,10 @@ std::vector<QueueEntry> ReadPlaybackList(Services& services, const std::string& 
 
 std::vector<QueueEntry> ReadEditorList(Services& services, const std::string& file, std::size_t* unreadable) {
   if (!IsM3uFile(file)) return ReadQueue(services, file);
+  // Songs not found now stay too: a save of the list must not lose them.
   M3uRead read = ReadM3u(services, file);
   if (unreadable) *unreadable = read.unreadable;
-  std::vector<QueueEntry> entries;
-  for (QueueEntry& entry : read.entries) {
-    if (FileExists(*services.files, entry.Path + entry.Filename)) entries.push_back(std::move(entry));
-  }
-  return entries;
+  return std::move(read.entries);
 }
 
 }  // namespace lirko

@@ -53,8 +53,9 @@ bool SaveM3u(Services& services, const std::string& file, std::vector<QueueEntry
 
 // The playlist readers by the file's kind: M3U or the .lpl format.
 std::vector<QueueEntry> ReadPlaybackList(Services& services, const std::string& file);
-// The editor's keeps the songs that exist; `unreadable` counts an M3U's
-// lines whose names the program cannot speak.
+// The editor's: an M3U's every song line (songs not found now included, so
+// a save keeps them); `unreadable` counts the lines whose names the program
+// cannot speak.
 std::vector<QueueEntry> ReadEditorList(Services& services, const std::string& file,
                                        std::size_t* unreadable = nullptr);
 

@@ -224,9 +224,8 @@ TEST_F(M3uFileTest, EntriesTakeTheirFoldersAndTimes) {
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0], (QueueEntry{"C:\\MUSIC\\", "a.spc", 95, ""}));
   EXPECT_EQ(all[1], (QueueEntry{"C:\\LISTS\\", "missing.spc", kDefaultDur, ""}));
-  // The editor keeps the songs that are there.
-  const std::vector<QueueEntry> usable = ReadEditorList(services, "C:\\LISTS\\mix.m3u8");
-  EXPECT_EQ(Paths(usable), std::vector<std::string>{"C:\\MUSIC\\a.spc"});
+  // The editor keeps the song not found now, so a save does not lose it.
+  EXPECT_EQ(ReadEditorList(services, "C:\\LISTS\\mix.m3u8"), all);
 }
 
 TEST_F(M3uFileTest, MissingAndUnreadableFilesReadAsEmpty) {

@@ -45,7 +45,7 @@ struct MainWindowPorts {
     // Our own player's kind: it takes songs of any name.
     win.files.AddFile(kMainPlayer, testing::WindowsProgramImage());
     profile.Set(kMainIni, "VAROzoriv", "Ran Before", "1");
-    profile.Set(kMainIni, "VAROzoriv", "LastCheck", "01-01-2000");
+    profile.Set(kMainIni, "VAROzoriv", "LastCheck", DateText(win.clock.calendar));  // no Saturday question
     profile.Set(kMainIni, "VAROzoriv", "Player0", kMainPlayer);
   }
   Win32Ui win;
