@@ -153,6 +153,21 @@ TEST_F(PlaylistActionsTest, AnM3uFromElsewhereLoadsAndSavesInEitherFormat) {
   EXPECT_THAT(Durs(e), ElementsAre(125, 7));
 }
 
+TEST_F(PlaylistActionsTest, APlaylistHoldingSongsNotFoundIsNotSavedAsM3u) {
+  fx.files.AddFile(kList,
+                   "[Queue]\r\nQueue0=Path=E:\\GONE\\;Filename=gone.spc;Dur=20;ZF=\r\n"
+                   "Queue1=Path=c:\\music\\;Filename=A.SPC;Dur=20;ZF=\r\n");
+  Set(key::kCurrentQueue, kList);
+  fx.dialogs.Answer(mb::kAnswerOk);  // the load's note of the song not found
+  auto& e = Open();
+  ASSERT_THAT(Names(e), ElementsAre("A.SPC"));
+  fx.dialogs.AnswerSave(std::string("C:\\LISTS\\copy.m3u8"));
+  e.SaveQueueAs();
+  EXPECT_FALSE(fx.files.Exists("C:\\LISTS\\copy.m3u8"));
+  EXPECT_THAT(fx.dialogs.shown.back().text, HasSubstr("an M3U playlist cannot keep them"));
+  EXPECT_THAT(Names(e), ElementsAre("A.SPC"));
+}
+
 TEST_F(PlaylistActionsTest, OkLeavesAnUneditedM3uAsItWas) {
   const std::string m3u = "C:\\LISTS\\other.m3u";
   const std::string text = "#EXTM3U\r\n#EXTGRP:kept\r\n#EXTINF:3,A\r\nc:\\music\\A.SPC\r\n";
