@@ -11,6 +11,7 @@
 
 #include "controls/cool_button.h"
 #include "controls/subclass.h"
+#include "playback/global_keys.h"
 #include "playback/play_queue.h"
 #include "player/spc_emu.h"
 #include "player/volume_bar.h"
@@ -158,6 +159,12 @@ class FrmMain : public ui::Form {
                          std::intptr_t& result);
   void PlayFileDropped(const std::string& path);
   void PlayMessaged();
+  // A media key or hotkey: what the transport buttons do. Play/Pause plays
+  // when nothing plays and stops otherwise.
+  void TransportKey(Transport command);
+  // The second set of hotkeys as the settings now hold it; a chosen key
+  // another program holds is told in a box.
+  void ApplyHotkeys();
 
   // The window's own handlers.
   void slcbOptions_Click();
@@ -211,6 +218,7 @@ class FrmMain : public ui::Form {
   std::vector<std::function<void()>> waiting_;
   // A Stop asked for during a change: the change starts nothing new.
   bool stopAsked_ = false;
+  GlobalKeys globalKeys_;
 };
 
 }  // namespace lirko
