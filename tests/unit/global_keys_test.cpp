@@ -233,6 +233,10 @@ struct Outcome {
   bool playing;
   bool operator==(const Outcome&) const = default;
 };
+void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << o.songs.size() << " starts, entry " << o.current << (o.playing ? ", playing" : ", stopped");
+  for (const std::string& s : o.songs) *os << "\n  " << s;
+}
 
 TEST_F(GlobalKeysTest, EachKeyDoesWhatItsButtonDoes) {
   struct Case {
