@@ -65,7 +65,8 @@ FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, Z
       queue_(queue),
       zipLists_(zipLists),
       zipPicker_(zipPicker),
-      links_(std::move(links)) {
+      links_(std::move(links)),
+      globalKeys_(services.hotkeys) {
   BuildControls();
   BuildMenus();
   WireEvents();
@@ -179,7 +180,10 @@ void FrmMain::WireEvents() {
 
   mnuOptionsPlaylistMode->onClick = guard([this] { mnuOptionsPlaylistMode_Click(); });
   for (int i = 0; i < 4; ++i) mnuOptionsPlayer[i]->onClick = guard([this, i] { mnuOptionsPlayer_Click(i); });
-  mnuOptionsSetup->onClick = guard([this] { RunAroundButtonTimers(links_.setupDialog); });
+  mnuOptionsSetup->onClick = guard([this] {
+    RunAroundButtonTimers(links_.setupDialog);
+    ApplyHotkeys();
+  });
   mnuOptionsAbout->onClick = guard([this] { RunAroundButtonTimers(links_.aboutBox); });
   mnuOptionsUpdates->onClick = guard([this] {
     if (links_.noticeBoard) links_.noticeBoard();
@@ -262,10 +266,13 @@ void FrmMain::Form_Load() {
   CenterOnWorkArea(*this);
 
   cSubclass.SetHwnd(Handle());
-  for (std::uint32_t msg : {Svc().HandoffMessage, kWmActivateApp, kWmSize, kWmDropFiles, kWmActivate}) {
+  for (std::uint32_t msg :
+       {Svc().HandoffMessage, kWmActivateApp, kWmSize, kWmDropFiles, kWmActivate, kWmHotkey, kWmAppCommand}) {
     cSubclass.SetMessages(msg, true);
   }
   if (Svc().drops != nullptr) Svc().drops->AcceptFiles(Handle(), cSubclass.Messages(kWmDropFiles));
+  globalKeys_.Attach(Handle());
+  ApplyHotkeys();
 }
 
 void FrmMain::Form_Unload() {
@@ -280,6 +287,7 @@ void FrmMain::Form_Unload() {
   }
   spcemu_.reset();
   StopButtonTimers(*this);
+  globalKeys_.Detach();
   cSubclass.SetHwnd(0);
   cSysTray1.SetInTray(false);
 }

@@ -12,6 +12,7 @@
 #include "controls/cool_button.h"
 #include "controls/subclass.h"
 #include "platform/clock.h"
+#include "playback/global_keys.h"
 #include "playback/play_queue.h"
 #include "player/spc_emu.h"
 #include "player/volume_bar.h"
@@ -162,6 +163,12 @@ class FrmMain : public ui::Form {
                          std::intptr_t& result);
   void PlayFileDropped(const std::string& path);
   void PlayMessaged();
+  // A media key or hotkey: what the transport buttons do. Play/Pause plays
+  // when nothing plays and stops otherwise.
+  void TransportKey(Transport command);
+  // The second set of hotkeys as the settings now hold it; a chosen key
+  // another program holds is told in a box.
+  void ApplyHotkeys();
 
   // The window's own handlers.
   void slcbOptions_Click();
@@ -221,6 +228,7 @@ class FrmMain : public ui::Form {
   // Counts Play's runs, so a routine can tell whether a load on its way
   // already started the song it would start.
   std::uint32_t plays_ = 0;
+  GlobalKeys globalKeys_;
 };
 
 }  // namespace lirko
