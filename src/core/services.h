@@ -26,6 +26,7 @@ class Registry;
 class Http;
 class ShellOpener;
 class TextCodes;
+class Hotkeys;
 
 struct Services {
   FileSystem* files = nullptr;
@@ -46,6 +47,7 @@ struct Services {
   Http* http = nullptr;          // the notice board's download
   ShellOpener* shell = nullptr;  // mail and web links
   TextCodes* codes = nullptr;    // UTF-8 and the code pages
+  Hotkeys* hotkeys = nullptr;    // media keys and the global hotkeys
 
   // The settings file's full path and the hand-off message, fixed by Main.
   std::string Filename;

@@ -66,7 +66,8 @@ FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, Z
       queue_(queue),
       zipLists_(zipLists),
       zipPicker_(zipPicker),
-      links_(std::move(links)) {
+      links_(std::move(links)),
+      globalKeys_(services.hotkeys) {
   BuildControls();
   BuildMenus();
   WireEvents();
@@ -180,7 +181,10 @@ void FrmMain::WireEvents() {
 
   mnuOptionsPlaylistMode->onClick = guard([this] { mnuOptionsPlaylistMode_Click(); });
   for (int i = 0; i < 4; ++i) mnuOptionsPlayer[i]->onClick = guard([this, i] { mnuOptionsPlayer_Click(i); });
-  mnuOptionsSetup->onClick = guard([this] { RunAroundButtonTimers(links_.setupDialog); });
+  mnuOptionsSetup->onClick = guard([this] {
+    RunAroundButtonTimers(links_.setupDialog);
+    ApplyHotkeys();
+  });
   mnuOptionsAbout->onClick = guard([this] { RunAroundButtonTimers(links_.aboutBox); });
   mnuOptionsUpdates->onClick = guard([this] {
     if (links_.noticeBoard) links_.noticeBoard();
@@ -264,11 +268,13 @@ void FrmMain::Form_Load() {
   CenterOnWorkArea(*this);
 
   cSubclass.SetHwnd(Handle());
-  for (std::uint32_t msg :
-       {Svc().HandoffMessage, kWmActivateApp, kWmSize, kWmDropFiles, kWmActivate, kWmCopyData}) {
+  for (std::uint32_t msg : {Svc().HandoffMessage, kWmActivateApp, kWmSize, kWmDropFiles, kWmActivate,
+                            kWmHotkey, kWmAppCommand, kWmCopyData}) {
     cSubclass.SetMessages(msg, true);
   }
   if (Svc().drops != nullptr) Svc().drops->AcceptFiles(Handle(), cSubclass.Messages(kWmDropFiles));
+  globalKeys_.Attach(Handle());
+  ApplyHotkeys();
 }
 
 void FrmMain::Form_Unload() {
@@ -283,6 +289,7 @@ void FrmMain::Form_Unload() {
   }
   spcemu_.reset();
   StopButtonTimers(*this);
+  globalKeys_.Detach();
   cSubclass.SetHwnd(0);
   cSysTray1.SetInTray(false);
 }

@@ -13,6 +13,7 @@
 #include "controls/subclass.h"
 #include "platform/clock.h"
 #include "platform/instance.h"
+#include "playback/global_keys.h"
 #include "playback/play_queue.h"
 #include "player/spc_emu.h"
 #include "player/volume_bar.h"
@@ -178,6 +179,12 @@ class FrmMain : public ui::Form {
   // The queue that plays when it has no file (songs opened or dropped
   // together); empty when the queue is a playlist file's.
   std::vector<QueueEntry> UnsavedQueue() const;
+  // A media key or hotkey: what the transport buttons do. Play/Pause plays
+  // when nothing plays and stops otherwise.
+  void TransportKey(Transport command);
+  // The second set of hotkeys as the settings now hold it; a chosen key
+  // another program holds is told in a box.
+  void ApplyHotkeys();
 
   // The window's own handlers.
   void slcbOptions_Click();
@@ -246,6 +253,7 @@ class FrmMain : public ui::Form {
   // Counts Play's runs, so a routine can tell whether a load on its way
   // already started the song it would start.
   std::uint32_t plays_ = 0;
+  GlobalKeys globalKeys_;
 };
 
 }  // namespace lirko

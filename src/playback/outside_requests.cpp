@@ -53,6 +53,17 @@ void FrmMain::cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::i
     }
     return;
   }
+  if (msg == kWmAppCommand || msg == kWmHotkey) {
+    const Transport command = globalKeys_.Command(msg, wParam, lParam);
+    if (command == Transport::kNone) {
+      // Not ours: the window's procedure hands an app command on to the shell.
+      result = cSubclass.CallWndProc(msg, wParam, lParam);
+      return;
+    }
+    Guarded([&] { TransportKey(command); });
+    result = msg == kWmAppCommand ? 1 : 0;  // an app command answered TRUE is taken
+    return;
+  }
   // The window's procedure is not there to catch what goes wrong here.
   Guarded([&] {
     if (msg == kWmActivateApp) {
@@ -84,6 +95,38 @@ void FrmMain::cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::i
       result = kSongAccepted;
     }
   });
+}
+
+void FrmMain::TransportKey(Transport command) {
+  // A song being started counts as playing: Play/Pause then stops it.
+  const bool playing = ChangingSong() || spcemu().Playing();
+  switch (command) {
+    case Transport::kPlayPause:
+      (playing ? slcbStop : slcbPlay).onClick();
+      break;
+    case Transport::kPlay:
+      if (!playing) slcbPlay.onClick();
+      break;
+    case Transport::kPause:
+      if (playing) slcbStop.onClick();
+      break;
+    case Transport::kStop:
+      slcbStop.onClick();
+      break;
+    case Transport::kNext:
+      slcbNext.onClick();
+      break;
+    case Transport::kPrevious:
+      slcbPrev.onClick();
+      break;
+    case Transport::kNone:
+      break;
+  }
+}
+
+void FrmMain::ApplyHotkeys() {
+  const std::vector<std::string> held = globalKeys_.Apply(ReadHotkeySet(Svc()));
+  if (!held.empty()) Svc().dialogs->MessageBox(HeldKeysMessage(held), mb::kIconWarning, "Hotkeys");
 }
 
 void FrmMain::HandleDrop(std::uintptr_t drop) {
