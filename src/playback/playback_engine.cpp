@@ -143,10 +143,12 @@ void FrmMain::Play() {
       const std::string folder = TempFolder(files);
       Trap(dialogs, [&] { ClearTempFolder(files); });
       Trap(dialogs, [&] { files.MakeFolder(folder); });
+      // The entry names the member with its folders ("more\\track01.spc"):
+      // it is unpacked with them, so it lands where it is looked for.
       Trap(dialogs, [&] {
         zipLists_.IncludeList[0] = entry.Filename;
         UnzipFiles(Svc(), zipLists_, entry.ZF, folder, /*promptToOverwrite*/ true, /*overwrite*/ false,
-                   /*listOnly*/ false, /*keepFolders*/ false, 1, 0);
+                   /*listOnly*/ false, /*keepFolders*/ true, 1, 0);
       });
       file = AddBackslash(folder) + entry.Filename;
     } else {
@@ -195,7 +197,7 @@ void FrmMain::Play() {
       return;
     }
     file = extracted;
-    title = SongTitle(file);
+    title = SongTitle(ToLower(file));
   } else {
     title = SongTitle(ToLower(file));
   }

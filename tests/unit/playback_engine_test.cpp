@@ -239,6 +239,33 @@ TEST_F(MainWindowTest, AnArchiveEntryIsUnpackedIntoTheTemporaryFolderAndPlayed) 
       << dialogs.shown.back().text;
 }
 
+// The editor adds a member of a folder with it; it is unpacked with it and
+// found there, and a namesake in another folder neither comes out nor plays.
+TEST_F(MainWindowTest, AnArchiveMemberInAFolderPlaysFromItsFolder) {
+  const std::string archive = "C:\\ZIPS\\PACK.ZIP";
+  fs.AddFile(archive, ZipBuilder()
+                          .Add({"more/TRACK01.SPC", "from more"})
+                          .Add({"less/TRACK01.SPC", "from less"})
+                          .Add({"TRACK01.SPC", "from the top"})
+                          .Build());
+  const std::string temp = TempFolder(fs);
+  fs.AddFolder(temp);
+  WritePlaylist(kPlaylist, {{0, "Path=\\;Filename=more\\TRACK01.SPC;Dur=5;ZF=" + archive},
+                            {1, "Path=\\;Filename=TRACK01.SPC;Dur=5;ZF=" + archive}});
+  SetSetting("CurrentQueue", kPlaylist);
+  SetSetting("PlayListEnabled", "1");
+  FrmMain& w = Open();
+  for (const auto& box : dialogs.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(LastSong(), temp + "\\more\\TRACK01.SPC");
+  EXPECT_EQ(fs.Contents(temp + "\\more\\TRACK01.SPC"), "from more");
+  EXPECT_FALSE(fs.Exists(temp + "\\TRACK01.SPC"));
+  EXPECT_FALSE(fs.Exists(temp + "\\less\\TRACK01.SPC"));
+  w.slcbNext.onClick();
+  for (const auto& box : dialogs.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(LastSong(), temp + "\\TRACK01.SPC");
+  EXPECT_EQ(fs.Contents(temp + "\\TRACK01.SPC"), "from the top");
+}
+
 TEST_F(MainWindowTest, ATimeBelowZeroPlaysTheDefaultTime) {
   WritePlaylist(kPlaylist, {{0, Entry("A.SPC", -5)}});
   SetSetting("CurrentQueue", kPlaylist);
