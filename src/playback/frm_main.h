@@ -158,6 +158,8 @@ class FrmMain : public ui::Form {
                          std::intptr_t& result);
   void PlayFileDropped(const std::string& path);
   void PlayMessaged();
+  // Tells the user why a single file cannot be played; false for a song.
+  bool RefusedAsNoSong(const std::string& file);
 
   // The window's own handlers.
   void slcbOptions_Click();

@@ -136,6 +136,7 @@ void FrmMain::HandleHandoff(std::uintptr_t code) {
 void FrmMain::PlayFileDropped(const std::string& path) {
   SongChange change(*this);
   if (!ReadPlayerOptions()) return;
+  if (RefusedAsNoSong(path)) return;
   lblSong.SetCaption(SongTitle(FindFileName(*Svc().files, path)));
   spcemu().SPCFile(ShortPathName(*Svc().files, path));
   if (spcemu().Playing()) FadeWave(Svc(), spcemu(), *this);

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/processes.h"
 #include "playback/frm_main.h"
+#include "player/id666.h"
 #include "player/wave_fader.h"
 #include "playlist/temp_folder.h"
 
@@ -154,10 +155,17 @@ void FrmMain::Play() {
     } else {
       file = AddBackslash(entry.Path) + entry.Filename;
     }
+    // A file no player can take would end the player at once and bring up
+    // the watcher's question for the same song again: skipped as a missing one.
+    std::string problem;
     if (!FileExists(files, file)) {
-      const std::string text =
-          "The current element in the playlist, " + file +
-          " does not exist.\r\n\r\nClick Ok to play the next file, cancel to stop playing";
+      problem = " does not exist.";
+    } else if (const std::string why = SongFileProblem(files, file); !why.empty()) {
+      problem = " is not a playable song: " + why + ".";
+    }
+    if (!problem.empty()) {
+      const std::string text = "The current element in the playlist, " + file + problem +
+                               "\r\n\r\nClick Ok to play the next file, cancel to stop playing";
       if (dialogs.MessageBox(text, mb::kIconWarning | mb::kOkCancel, "Whoa!") == mb::kAnswerCancel) {
         TimersOff();
       } else {
@@ -188,7 +196,6 @@ void FrmMain::Play() {
     return;
   }
   std::string file = *chosen;
-  std::string title;
   if (GetExtension(file) == "zip") {
     std::string extracted;
     Trap(dialogs, [&] { extracted = UnzipSongToTemp(Svc(), zipLists_, zipPicker_, PlayerNumber, file); });
@@ -197,15 +204,22 @@ void FrmMain::Play() {
       return;
     }
     file = extracted;
-    title = SongTitle(ToLower(file));
-  } else {
-    title = SongTitle(ToLower(file));
   }
-  lblSong.SetCaption(title);
+  if (RefusedAsNoSong(file)) return;
+  lblSong.SetCaption(SongTitle(ToLower(file)));
   Trap(dialogs, [&] { spcemu().SPCFile(ShortPathName(files, file)); });
   if (spcemu().Playing()) Trap(dialogs, [&] { FadeWave(Svc(), spcemu(), *this); });
   Trap(dialogs, [&] { StartPlay(); });
   lblTime.SetCaption(main_text::kSingleFileMode);
+}
+
+bool FrmMain::RefusedAsNoSong(const std::string& file) {
+  const std::string problem = SongFileProblem(*Svc().files, file);
+  if (problem.empty()) return false;
+  // The song playing (if any) plays on.
+  Svc().dialogs->MessageBox(RightOfLast(file, "\\") + " is not a playable song: " + problem + ".",
+                            mb::kIconWarning, "Can't play");
+  return true;
 }
 
 void FrmMain::NextPlaylist() {

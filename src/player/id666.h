@@ -59,6 +59,12 @@ std::optional<std::int32_t> PlayingSeconds(const Id666Info& info);
 // the file cannot be read or gives no time.
 std::optional<std::int32_t> ReadSongPlayingSeconds(FileSystem& files, const std::string& path);
 
+// Why a player could not take the file: no SPC header, cut short or a
+// damaged header (CheckSong's words); empty for a song or a ZSNES state,
+// and for a file that cannot be read here (the player's own start says so).
+// Reads the song's first 0x10180 bytes at most.
+std::string SongFileProblem(FileSystem& files, const std::string& path);
+
 // The extended tag holding these items, to append to a 0x10200-byte song
 // (sample songs and tests).
 std::vector<std::uint8_t> BuildXid6(const Xid6Times& times);

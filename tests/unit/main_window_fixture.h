@@ -11,6 +11,7 @@
 #include "fakes/fake_ui.h"
 #include "fakes/fake_wave_volume.h"
 #include "playback/frm_main.h"
+#include "player/spc_file.h"
 #include "unit/player_fixture.h"
 
 namespace lirko::testing {
@@ -45,7 +46,12 @@ class MainWindowTest : public PlayerFixture {
     SetSetting("Ran Before", "1");
     SetSetting("LastCheck", "12-22-2026");
     SetSetting("Player0", kPlayerPaths[0]);
-    for (const char* song : kSongs) fs.AddFile(song);
+    for (const char* song : kSongs) fs.AddFile(song, SongBytes());
+  }
+  // A song the players take: the window looks before it starts one.
+  static std::string SongBytes() {
+    const std::vector<std::uint8_t> bytes = BuildSpcFile({});
+    return std::string(bytes.begin(), bytes.end());
   }
   ~MainWindowTest() override { window.reset(); }
 

@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, ALongDroppedNameArrivesWhole) {
   const std::string folder = "C:\\" + std::string(200, 'D') + "\\" + std::string(80, 'E');
   const std::string song = folder + "\\LONG.SPC";
   ASSERT_GT(song.size(), 254u);
-  fs.AddFile(song);
+  fs.AddFile(song, SongBytes());
   Open();
   Send(kWmDropFiles, drops.Make({song}));
   ASSERT_EQ(processes.starts.size(), 1u);

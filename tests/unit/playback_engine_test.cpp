@@ -2,6 +2,8 @@
 // and watcher, and the boxes it shows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "playlist/temp_folder.h"
 #include "unit/main_window_fixture.h"
 #include "unit/zip_builder.h"
@@ -42,7 +44,7 @@ TEST_F(MainWindowTest, SingleFilePlayAsksForAFileWithTheFiltersOfThePlayer) {
 }
 
 TEST_F(MainWindowTest, AnArchiveNamedInUpperCaseGoesToThePlayerAsASong) {
-  fs.AddFile("C:\\MUSIC\\PACK.ZIP");
+  fs.AddFile("C:\\MUSIC\\PACK.ZIP", SongBytes());
   FrmMain& w = Open();
   dialogs.AnswerOpen(std::string("C:\\MUSIC\\PACK.ZIP"));
   w.slcbPlay.onClick();
@@ -210,9 +212,85 @@ TEST_F(MainWindowTest, AMissingEntryAsksWhoa) {
   EXPECT_FALSE(w.tmrAppWatcher.Enabled());
 }
 
+// A file no player can take is passed over as a missing one: no player is
+// started for it, so the watcher never asks to start it again.
+TEST_F(MainWindowTest, AnEntryThatIsNoSongAsksWhoaBeforeAnyPlayer) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"empty", "", "not an SPC file (no \"SNES-SPC700 Sound File Data\" header)"},
+      {"text renamed", "just some notes\r\n", "not an SPC file (no \"SNES-SPC700 Sound File Data\" header)"},
+      {"cut short", SongBytes().substr(0, 300), "SPC file cut short (300 of 65920 bytes)"},
+  };
+  WritePlaylist(kPlaylist, {{0, Entry("A.SPC", 3)}, {1, Entry("BAD.SPC", 2)}, {2, Entry("C.SPC", 1)}});
+  SetSetting("CurrentQueue", kPlaylist);
+  SetSetting("PlayListEnabled", "1");
+  FrmMain& w = Open();
+  ASSERT_EQ(processes.starts.size(), 1u);
+  for (const auto& c : cases) {
+    fs.AddFile("C:\\MUSIC\\BAD.SPC", c.bytes);
+    dialogs.shown.clear();
+    const std::size_t starts = processes.starts.size();
+    dialogs.Answer(mb::kAnswerOk);
+    w.PlayEntry(1);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.shown[0].title, "Whoa!");
+    EXPECT_EQ(dialogs.shown[0].flags, mb::kIconWarning | mb::kOkCancel);
+    EXPECT_EQ(dialogs.shown[0].text,
+              std::string("The current element in the playlist, C:\\MUSIC\\BAD.SPC is not a "
+                          "playable song: ") +
+                  c.problem + ".\r\n\r\nClick Ok to play the next file, cancel to stop playing")
+        << c.what;
+    EXPECT_EQ(processes.starts.size(), starts + 1) << c.what;  // none for the bad one
+    EXPECT_EQ(LastSong(), kSongs[2]) << c.what;                // OK moved on
+  }
+  // Cancel stops.
+  dialogs.Answer(mb::kAnswerCancel);
+  const std::size_t starts = processes.starts.size();
+  w.slcbPrev.onClick();
+  EXPECT_EQ(processes.starts.size(), starts);
+  EXPECT_FALSE(w.tmrCountdown.Enabled());
+  EXPECT_FALSE(w.tmrAppWatcher.Enabled());
+}
+
+// In single-file mode the user is told, and the song playing plays on.
+TEST_F(MainWindowTest, ASingleFileThatIsNoSongIsRefusedWithAReason) {
+  fs.AddFile("C:\\MUSIC\\NOTES.SPC", "some text\r\n");
+  FrmMain& w = Open();
+  dialogs.AnswerOpen(std::string(kSongs[0]));
+  w.slcbPlay.onClick();
+  ASSERT_EQ(processes.starts.size(), 1u);
+  const std::string caption = w.lblSong.Caption();
+  const std::string box =
+      "NOTES.SPC is not a playable song: not an SPC file (no \"SNES-SPC700 Sound File Data\" header).";
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"chosen",
+       [&] {
+         dialogs.AnswerOpen(std::string("C:\\MUSIC\\NOTES.SPC"));
+         w.slcbPlay.onClick();
+       }},
+      {"dropped", [&] { Send(kWmDropFiles, drops.Make({"C:\\MUSIC\\NOTES.SPC"})); }},
+  };
+  for (const auto& c : cases) {
+    dialogs.shown.clear();
+    c.act();
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.shown[0].text, box) << c.what;
+    EXPECT_EQ(dialogs.shown[0].title, "Can't play") << c.what;
+    EXPECT_EQ(processes.starts.size(), 1u) << c.what;
+    EXPECT_TRUE(w.spcemu().Playing()) << c.what;
+    EXPECT_EQ(w.lblSong.Caption(), caption) << c.what;
+  }
+}
+
 TEST_F(MainWindowTest, AnArchiveEntryIsUnpackedIntoTheTemporaryFolderAndPlayed) {
   const std::string archive = "C:\\ZIPS\\PACK.ZIP";
-  fs.AddFile(archive, ZipBuilder().Add({"CAVE.SPC", "song bytes"}).Add({"OTHER.SPC", "more"}).Build());
+  fs.AddFile(archive, ZipBuilder().Add({"CAVE.SPC", SongBytes()}).Add({"OTHER.SPC", "more"}).Build());
   const std::string temp = TempFolder(fs);
   fs.AddFolder(temp);
   fs.AddFile(temp + "\\LEFTOVER.SPC");
@@ -222,7 +300,7 @@ TEST_F(MainWindowTest, AnArchiveEntryIsUnpackedIntoTheTemporaryFolderAndPlayed) 
   SetSetting("PlayListEnabled", "1");
   FrmMain& w = Open();
   EXPECT_EQ(LastSong(), temp + "\\CAVE.SPC");
-  EXPECT_EQ(fs.Contents(temp + "\\CAVE.SPC"), "song bytes");
+  EXPECT_EQ(fs.Contents(temp + "\\CAVE.SPC"), SongBytes());
   EXPECT_FALSE(fs.Exists(temp + "\\OTHER.SPC")) << "only the entry's member comes out";
   EXPECT_FALSE(fs.Exists(temp + "\\LEFTOVER.SPC")) << "the folder starts empty";
   EXPECT_EQ(w.lblSong.Caption(), "CAVE");
@@ -244,9 +322,9 @@ TEST_F(MainWindowTest, AnArchiveEntryIsUnpackedIntoTheTemporaryFolderAndPlayed) 
 TEST_F(MainWindowTest, AnArchiveMemberInAFolderPlaysFromItsFolder) {
   const std::string archive = "C:\\ZIPS\\PACK.ZIP";
   fs.AddFile(archive, ZipBuilder()
-                          .Add({"more/TRACK01.SPC", "from more"})
-                          .Add({"less/TRACK01.SPC", "from less"})
-                          .Add({"TRACK01.SPC", "from the top"})
+                          .Add({"more/TRACK01.SPC", SongBytes() + "more"})
+                          .Add({"less/TRACK01.SPC", SongBytes() + "less"})
+                          .Add({"TRACK01.SPC", SongBytes() + "top"})
                           .Build());
   const std::string temp = TempFolder(fs);
   fs.AddFolder(temp);
@@ -257,13 +335,13 @@ TEST_F(MainWindowTest, AnArchiveMemberInAFolderPlaysFromItsFolder) {
   FrmMain& w = Open();
   for (const auto& box : dialogs.shown) ADD_FAILURE() << box.text;
   EXPECT_EQ(LastSong(), temp + "\\more\\TRACK01.SPC");
-  EXPECT_EQ(fs.Contents(temp + "\\more\\TRACK01.SPC"), "from more");
+  EXPECT_EQ(fs.Contents(temp + "\\more\\TRACK01.SPC"), SongBytes() + "more");
   EXPECT_FALSE(fs.Exists(temp + "\\TRACK01.SPC"));
   EXPECT_FALSE(fs.Exists(temp + "\\less\\TRACK01.SPC"));
   w.slcbNext.onClick();
   for (const auto& box : dialogs.shown) ADD_FAILURE() << box.text;
   EXPECT_EQ(LastSong(), temp + "\\TRACK01.SPC");
-  EXPECT_EQ(fs.Contents(temp + "\\TRACK01.SPC"), "from the top");
+  EXPECT_EQ(fs.Contents(temp + "\\TRACK01.SPC"), SongBytes() + "top");
 }
 
 TEST_F(MainWindowTest, ATimeBelowZeroPlaysTheDefaultTime) {
