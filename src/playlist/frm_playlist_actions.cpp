@@ -100,6 +100,9 @@ void FrmPlaylistControl::SaveQueueAs() {
   request.filter = kPlaylistFilter;
   request.flags = playlistDialogFlags_;
   request.owner = Handle();
+  // "Load Playlist" lists *.lpl only: a name saved without it could never be
+  // loaded there. The dialog adds it (and asks about overwriting that name).
+  request.defaultExt = "lpl";
   std::optional<std::string> chosen;
   try {
     chosen = Svc().dialogs->SaveFile(request);
@@ -120,6 +123,7 @@ void FrmPlaylistControl::SaveQueueAs() {
     }
   };
   queueFile_ = *chosen;
+  if (RightOfLast(queueFile_, "\\").find('.') == std::string::npos) queueFile_ += ".lpl";
   const bool saved = step([&] { return SaveQueue(Svc(), queueFile_, queue_) || queue_.empty(); });
   if (!saved) {
     // Nothing was written: the label names the new file, the edits stay.

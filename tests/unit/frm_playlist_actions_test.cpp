@@ -37,7 +37,7 @@ class PlaylistActionsTest : public PlaylistEditorTest {
   }
 };
 
-TEST_F(PlaylistActionsTest, NewThenOkSavesUnderTheTypedNameWithoutExtension) {
+TEST_F(PlaylistActionsTest, NewThenOkSavesUnderTheTypedNameWithTheExtensionAdded) {
   auto& e = OpenOnList();
   e.mnuFileOp.Find("mnuNewPlaylist")->UserChoose();  // the list was not edited: no question
   EXPECT_EQ(e.lblQueueFileName.Caption(), "New Queue");
@@ -56,10 +56,10 @@ TEST_F(PlaylistActionsTest, NewThenOkSavesUnderTheTypedNameWithoutExtension) {
   EXPECT_EQ(fx.dialogs.saveRequests[0].title, "Save As");
   EXPECT_EQ(fx.dialogs.saveRequests[0].filter, "Lirk\xE9 playlists (*.lpl)|*.lpl|All Files (*.*)|*.*");
   EXPECT_EQ(fx.dialogs.saveRequests[0].flags, ofn::kOverwritePrompt | ofn::kHideReadOnly);
-  EXPECT_EQ(fx.dialogs.saveRequests[0].defaultExt, "");
-  EXPECT_THAT(fx.files.Contents("C:\\LISTS\\mix"), HasSubstr("Filename=B.SPC"));
-  EXPECT_FALSE(fx.files.Exists("C:\\LISTS\\mix.lpl"));
-  EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", "CurrentQueue=C:\\LISTS\\mix"));
+  EXPECT_EQ(fx.dialogs.saveRequests[0].defaultExt, "lpl");
+  EXPECT_THAT(fx.files.Contents("C:\\LISTS\\mix.lpl"), HasSubstr("Filename=B.SPC"));
+  EXPECT_FALSE(fx.files.Exists("C:\\LISTS\\mix"));
+  EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", "CurrentQueue=C:\\LISTS\\mix.lpl"));
   EXPECT_FALSE(e.Loaded());
   EXPECT_TRUE(e.ClosedByOk());
   EXPECT_TRUE(e.PlayListChanged());
@@ -162,6 +162,37 @@ TEST_F(PlaylistActionsTest, SaveWritesInPlaceAndClearsTheEdit) {
   EXPECT_THAT(fx.files.Contents(kList), HasSubstr("Filename=B.SPC;Dur=150;"));
   EXPECT_EQ(e.lstQueue.ListIndex(), 0);  // read back afresh
   EXPECT_TRUE(KeysWritten().empty());
+}
+
+// A name without an extension gets ".lpl", which Load Playlist lists; one
+// the user gave stays, and a dot in a folder is no extension.
+TEST_F(PlaylistActionsTest, SaveAsAddsTheExtensionOnlyWhenNoneIsGiven) {
+  const struct {
+    const char* typed;
+    const char* written;
+    const char* label;
+  } cases[] = {
+      {"C:\\LISTS\\mytest", "C:\\LISTS\\mytest.lpl", "mytest"},
+      {"C:\\LISTS\\mytest.lpl", "C:\\LISTS\\mytest.lpl", "mytest"},
+      {"C:\\LISTS\\mytest.txt", "C:\\LISTS\\mytest.txt", "mytest"},
+      {"C:\\MY.LISTS\\mytest", "C:\\MY.LISTS\\mytest.lpl", "mytest"},
+  };
+  fx.files.AddFolder("C:\\MY.LISTS");
+  for (const auto& c : cases) {
+    fx.files.Remove(c.written);
+    auto& e = Open();
+    AddTwo(e);
+    fx.dialogs.AnswerSave(std::string(c.typed));
+    e.SaveQueueAs();
+    EXPECT_EQ(e.QueueFile(), c.written) << c.typed;
+    EXPECT_THAT(fx.files.Contents(c.written), HasSubstr("Filename=B.SPC")) << c.typed;
+    EXPECT_EQ(e.lblQueueFileName.Caption(), c.label) << c.typed;
+    if (std::string(c.typed) != c.written) {
+      EXPECT_FALSE(fx.files.Exists(c.typed)) << c.typed;
+    }
+    EXPECT_FALSE(e.QueueEdited()) << c.typed;
+    e.Unload();
+  }
 }
 
 TEST_F(PlaylistActionsTest, AQueueWithoutAFileAsksForAName) {
