@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "playback/frm_main.h"
 #include "player/wave_fader.h"
+#include "playlist/zip_list.h"
 
 namespace lirko {
 namespace {
@@ -145,11 +146,18 @@ void FrmMain::PlayFileDropped(const std::string& path) {
 }
 
 void FrmMain::PlayMessaged() {
+  // The picker below pumps messages: what arrives meanwhile waits.
+  SongChange change(*this);
   if (!ReadPlayerOptions()) return;
-  const std::string path = Settings(Svc()).ReadText(key::kMessagePlay);
+  std::string path = Settings(Svc()).ReadText(key::kMessagePlay);
   if (!FileExists(*Svc().files, path)) {
     Svc().dialogs->MessageBox(kHandedSongMissing, mb::kOk, "");
     return;
+  }
+  // An archive as Play takes a chosen one: the user picks the song.
+  if (EqualsNoCase(GetExtension(path), "zip")) {
+    path = UnzipSongToTemp(Svc(), zipLists_, zipPicker_, PlayerNumber, path);
+    if (path.empty()) return;
   }
   PlayFileDropped(path);
 }

@@ -25,6 +25,8 @@ class StartupTest : public ::testing::Test {
     fs.AddFile("C:\\Music\\noext");
     fs.AddFile("C:\\Music\\list.LPL");
     fs.AddFile("C:\\Music\\notes.txt");
+    fs.AddFile("C:\\Music\\songs.zip");
+    fs.AddFile("C:\\Music\\SONGS.ZIP");
     roads.directPlay = [this](const std::string& line) { directPlayed.push_back(line); };
     roads.startupChecks = [this] { ++checks; };
     roads.showMainWindow = [this] { ++mainWindows; };
@@ -74,6 +76,9 @@ TEST_F(StartupTest, SecondInstanceHandsOff) {
       {"C:\\Music\\state.zs3", "MessagePlay", 0, false},
       {"C:\\Music\\noext", "MessagePlay", 0, false},
       {"C:\\Music\\list.LPL", "CurrentQueue", 1, false},
+      // The running copy's picker comes up for an archive: brought forward.
+      {"C:\\Music\\songs.zip", "MessagePlay", 0, true},
+      {"C:\\Music\\SONGS.ZIP", "MessagePlay", 0, true},
       {"C:\\Music\\notes.txt", nullptr, -1, false},
       {"C:\\Music\\missing.spc", nullptr, -1, true},
       {"", nullptr, -1, true},
