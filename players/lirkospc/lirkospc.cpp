@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "console_io.h"
 #include "emu/player_options.h"
 #include "emu/resampler.h"
 #include "emu/spc_song.h"
 #include "platform/win32/handle.h"
+#include "player/own_player_link.h"
 #include "player/spc_file.h"
-#include "console_io.h"
 #include "standin.h"
 
 namespace {
@@ -38,6 +39,8 @@ constexpr int kExitBadCommandLine = 2;
 constexpr std::uintmax_t kMaxSongBytes = 16u << 20;  // far above any SPC or ZSNES state
 constexpr int kBuffers = 8;
 constexpr int kBufferMs = 60;  // eight of them: about half a second queued
+// A front end that sends no command (a console player's) is waited for no longer.
+constexpr DWORD kFirstCommandWaitMs = 250;
 
 std::string OwnFolder() {
   char path[MAX_PATH] = {};
@@ -116,6 +119,9 @@ class Output {
       : song_(song), format_(format), resampler_(lirko::emu::kSampleRate, format.rate) {}
   ~Output() { Stop(); }
 
+  // Read at each buffer rendered; full when none is given.
+  void LevelFrom(const std::atomic<std::uint32_t>* level) { level_ = level; }
+
   // False, with the device's error, when there is no device to play on.
   bool Open(MMRESULT& error) {
     WAVEFORMATEX wf{};
@@ -166,6 +172,7 @@ class Output {
       song_.Render(chip.data(), 256);
       resampler_.Process(chip, pending_);
     }
+    if (const auto* level = level_.load()) lirko::ApplyLevel(pending_.data(), frames_, level->load());
     data_[index] = lirko::emu::ToDeviceBytes(pending_.data(), frames_, format_);
     pending_.erase(pending_.begin(), pending_.begin() + 2 * frames_);
     WAVEHDR& h = headers_[index];
@@ -200,10 +207,69 @@ class Output {
   Handle done_{CreateEventA(nullptr, FALSE, FALSE, nullptr)};
   Handle thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<const std::atomic<std::uint32_t>*> level_{nullptr};
   int frames_ = 0;
   WAVEHDR headers_[kBuffers] = {};
   std::string data_[kBuffers];
   std::vector<std::int16_t> pending_;
+};
+
+// The front end's commands on a piped stdin (own_player_link.h), read on a
+// thread of their own. The stop event is set by a stop, and by the pipe's
+// end unless the front end let go first.
+// Never freed: its thread may be blocked in a read while the process ends.
+class ControlPipe {
+ public:
+  explicit ControlPipe(HANDLE pipe) : pipe_(pipe) {
+    thread_.Reset(CreateThread(nullptr, 0, &ControlPipe::ThreadMain, this, 0, nullptr));
+  }
+  bool Running() const { return thread_.Valid(); }
+  HANDLE StopEvent() const { return stopped_.Get(); }
+  bool ByPipeEnd() const { return byEnd_; }
+  const std::atomic<std::uint32_t>* Level() const { return &level_; }
+  HANDLE FirstCommand() const { return first_.Get(); }
+
+ private:
+  static DWORD WINAPI ThreadMain(void* self) {
+    static_cast<ControlPipe*>(self)->Run();
+    return 0;
+  }
+  void Run() {
+    lirko::ControlReader reader;
+    bool detached = false;
+    char buffer[256];
+    DWORD read = 0;
+    while (ReadFile(pipe_, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+      const auto events = reader.Feed(std::string_view(buffer, read));
+      for (const lirko::ControlEvent& e : events) {
+        if (e.kind == lirko::ControlEvent::Kind::kLevel) {
+          level_ = e.level;
+          log_.Line("level",
+                    {{"left", std::to_string(e.level & 0xFFFF)}, {"right", std::to_string(e.level >> 16)}});
+        } else if (e.kind == lirko::ControlEvent::Kind::kDetach) {
+          detached = true;
+          log_.Line("detached");
+        } else {
+          SetEvent(first_.Get());
+          SetEvent(stopped_.Get());
+          return;
+        }
+      }
+      if (!events.empty()) SetEvent(first_.Get());
+    }
+    SetEvent(first_.Get());
+    if (detached) return;  // the keys in its console still stop it
+    byEnd_ = true;
+    SetEvent(stopped_.Get());
+  }
+
+  HANDLE pipe_;
+  const Log log_;
+  std::atomic<std::uint32_t> level_{lirko::kFullLevel};
+  Handle stopped_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  Handle first_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  Handle thread_;
+  std::atomic<bool> byEnd_{false};
 };
 
 std::string FormatText(const OutputFormat& f) {
@@ -257,7 +323,13 @@ int main() {
   if (check.tag && !check.tag->game.empty()) shown += "         " + check.tag->game + "\r\n";
   shown += "Output:  " + FormatText(format) + " (settings: " + configSource + ")\r\n";
 
+  ControlPipe* control = piped ? new ControlPipe(stdIn) : nullptr;
+  if (control && !control->Running()) control = nullptr;
+  // The front end puts the level in the pipe before we start: taken before
+  // the first buffers are rendered, so a quietened song does not start loud.
+  if (control) WaitForSingleObject(control->FirstCommand(), kFirstCommandWaitMs);
   Output output(*song, format);
+  if (control) output.LevelFrom(control->Level());
   MMRESULT error = MMSYSERR_NOERROR;
   if (!output.Open(error)) {
     // Keep running: the front end's watcher takes an ended player for a
@@ -271,8 +343,18 @@ int main() {
   shown += "\r\nPress any key to stop.\r\n";
   console.Print(shown);
 
-  StopWait stop(console, piped ? stdIn : nullptr);
-  const StopEvent e = stop.Next();
+  // The keys in its console stop it; a piped stdin carries the front end's
+  // commands, and any other byte on it stops it as before.
+  StopWait stop(console, nullptr);
+  StopEvent e;
+  for (;;) {
+    e = stop.Next(control ? 50 : INFINITE);
+    if (e.kind != StopEvent::Kind::kTimeout) break;
+    if (control && WaitForSingleObject(control->StopEvent(), 0) == WAIT_OBJECT_0) {
+      e.kind = control->ByPipeEnd() ? StopEvent::Kind::kPipeClosed : StopEvent::Kind::kPipe;
+      break;
+    }
+  }
   switch (e.kind) {
     case StopEvent::Kind::kPipe:
     case StopEvent::Kind::kPipeClosed:

@@ -10,6 +10,7 @@
 #include "platform/drops.h"
 #include "platform/file_system.h"
 #include "playback/main_pictures.h"
+#include "player/own_player_link.h"
 #include "playlist/temp_folder.h"
 
 namespace lirko {
@@ -67,12 +68,20 @@ FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, Z
       zipLists_(zipLists),
       zipPicker_(zipPicker),
       links_(std::move(links)) {
+  if (services.volume != nullptr) {
+    deviceVolume_ = services.volume;
+    ownVolume_ = std::make_unique<OwnPlayerVolume>(*deviceVolume_, [this] { return spcemu_.get(); });
+    services.volume = ownVolume_.get();
+  }
   BuildControls();
   BuildMenus();
   WireEvents();
 }
 
-FrmMain::~FrmMain() { Unload(); }
+FrmMain::~FrmMain() {
+  Unload();
+  if (ownVolume_) Svc().volume = deviceVolume_;
+}
 
 SpcEmuW& FrmMain::spcemu() {
   if (!spcemu_) spcemu_ = std::make_unique<SpcEmuW>(Svc());
@@ -341,7 +350,7 @@ void FrmMain::mnuOptionsPlayer_Click(int index) {
 }
 
 std::string FrmMain::CreditLine(int number) {
-  if (EqualsNoCase(RightOfLast(spcemu().PlayerPath(), "\\"), "lirkospc.exe")) return "Lirko's own player";
+  if (IsOwnPlayerPath(spcemu().PlayerPath())) return "Lirko's own player";
   return PlayerCredits[static_cast<std::size_t>(number)];
 }
 

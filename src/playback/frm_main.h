@@ -12,6 +12,7 @@
 #include "controls/cool_button.h"
 #include "controls/subclass.h"
 #include "playback/play_queue.h"
+#include "player/own_player_volume.h"
 #include "player/spc_emu.h"
 #include "player/volume_bar.h"
 #include "playlist/zip_files.h"
@@ -209,6 +210,10 @@ class FrmMain : public ui::Form {
   ZipListView& zipPicker_;
   MainWindowLinks links_;
   std::unique_ptr<SpcEmuW> spcemu_;
+  // Put in the services' place while the window lives: the fader and the
+  // bar reach our own player's level through it.
+  WaveVolume* deviceVolume_ = nullptr;
+  std::unique_ptr<OwnPlayerVolume> ownVolume_;
   int changing_ = 0;
   std::vector<std::function<void()>> waiting_;
   // A Stop asked for during a change: the change starts nothing new.

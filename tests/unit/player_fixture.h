@@ -23,6 +23,8 @@ inline constexpr const char* kIni = "C:\\WINDOWS\\PemberfoldPlugins.ini";
 inline constexpr const char* kSong = "C:\\MUSIC\\FF6.SPC";
 inline constexpr const char* kPlayerPaths[] = {"C:\\SPC\\SPCPLAY.EXE", "C:\\OPENSPC\\OPENSPC.EXE",
                                                "C:\\WINSPC\\WINSPC.EXE", "C:\\ZDSPC\\ZDSPC.EXE"};
+// Our own player, named in a console player's place.
+inline constexpr const char* kOwnPlayerPath = "C:\\LIRKO\\LIRKOSPC.EXE";
 
 class PlayerFixture : public ::testing::Test {
  protected:
@@ -47,6 +49,7 @@ class PlayerFixture : public ::testing::Test {
     fs.AddFile(kIni);
     fs.AddFile(kSong);
     for (const char* path : kPlayerPaths) fs.AddFile(path);
+    fs.AddFile(kOwnPlayerPath);
     // Our own window, active when a stop begins.
     ownWindow = windows.Add({"Lirko", 0, 1, false});
     windows.active = ownWindow;
@@ -68,7 +71,9 @@ class PlayerFixture : public ::testing::Test {
       if (it != processOfPid.end()) processes.exitCodes[it->second] = 0;
       windows.Remove(window);
     };
-    processes.onWrite = [this](KernelHandle, const std::string&) {
+    processes.onWrite = [this](KernelHandle, const std::string& bytes) {
+      // Our own player's commands are no stop.
+      if (bytes.rfind("level ", 0) == 0 || bytes == "detach\n") return;
       if (behaviour.quitsOnPipe && pipedWindow != 0 && windows.Exists(pipedWindow))
         windows.Remove(pipedWindow);
     };
