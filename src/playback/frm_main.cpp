@@ -76,6 +76,7 @@ FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, Z
   BuildControls();
   BuildMenus();
   WireEvents();
+  volume.onActiveChange = [this](bool active) { ShowVolumeBarActive(active); };
 }
 
 FrmMain::~FrmMain() {
@@ -97,7 +98,7 @@ void FrmMain::BuildControls() {
   pctBar.Move(4305, 3210, 375, 120);
   pctBar.SetBorder(false);
   pctBar.SetBackColour(ui::kBlack);
-  pctBar.SetToolTip("You can't drag this.");
+  pctBar.SetToolTip(kVolumeBarTip);
   slcbNext.Move(3990, 4020, 795, 765);
   StyleButton(slcbNext, ":", "Webdings", 24, kTransportOver);
   slcbPlayList.Move(3540, 480, 465, 330);
@@ -219,8 +220,16 @@ void FrmMain::SetPictures() {
   SetPicture(MainBackgroundPicture(px(Width()), py(Height())));
   imgTitle.SetPicture(MainTitlePicture(px(imgTitle.Width()), py(imgTitle.Height())));
   imgInactive.SetPicture(MainInactiveTitlePicture(px(imgInactive.Width()), py(imgInactive.Height())));
-  pctBar.SetPicture(VolumeBarPicture(px(pctBar.Width()), py(pctBar.Height())));
+  ShowVolumeBarActive(volume.Active());
   cSysTray1.SetTrayIcon(MainIconPicture(16));
+}
+
+void FrmMain::ShowVolumeBarActive(bool active) {
+  const ui::TwipsScale s = Scale();
+  const std::int32_t w = s.ToPixelsX(pctBar.Width());
+  const std::int32_t h = s.ToPixelsY(pctBar.Height());
+  pctBar.SetPicture(active ? VolumeBarPicture(w, h) : InactiveVolumeBarPicture(w, h));
+  pctBar.SetToolTip(active ? kVolumeBarTip : kVolumeBarInactiveTip);
 }
 
 void FrmMain::Form_Load() {

@@ -44,6 +44,10 @@ inline constexpr std::uint32_t kWmDropFiles = 0x233;
 inline constexpr std::uintptr_t kSizeMinimized = 1;
 
 // Messages of the main window shown to the user.
+inline constexpr const char* kVolumeBarTip = "You can't drag this.";
+inline constexpr const char* kVolumeBarInactiveTip =
+    "Windows lets Lirko set no volume for this player: use the system's volume control.";
+
 namespace main_text {
 inline constexpr const char* kNotPlaying = "(Not playing)";
 inline constexpr const char* kSingleFileMode = "(Single file mode)";
@@ -154,6 +158,8 @@ class FrmMain : public ui::Form {
   void SwitchToSingle();
   void mnuOptionsPlaylistMode_Click();
 
+  // The knob's look and tip: greyed where the bar cannot act.
+  void ShowVolumeBarActive(bool active);
   // Requests from outside.
   void cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam,
                          std::intptr_t& result);

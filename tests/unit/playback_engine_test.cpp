@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include "playback/main_pictures.h"
+#include "player/own_player_link.h"
+#include "player/volume_bar.h"
 #include "playlist/temp_folder.h"
 #include "unit/main_window_fixture.h"
 #include "unit/zip_builder.h"
@@ -420,6 +423,74 @@ TEST_F(WatcherTest, APlayerStillRunningIsLeftAlone) {
   Open();
   clock.Advance(2750);
   EXPECT_TRUE(slow.shown.empty());
+}
+
+// Where Windows lets no program set another's loudness (as under Wine), the
+// bar and the fade still act on our own player: on its level, through its
+// pipe, and never on the device.
+TEST_F(MainWindowTest, TheBarAndTheFadeActOnOurOwnPlayersLevel) {
+  volume.reaches = false;
+  SetSetting("Player0", kOwnPlayerPath);
+  ThreeSongPlaylist();
+  FrmMain& w = Open();
+  ASSERT_TRUE(w.spcemu().Piped());
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarTip);
+  std::vector<std::uint32_t> levels;
+  std::size_t stops = 0;
+  processes.onWrite = [&](KernelHandle, const std::string& bytes) {
+    ControlReader reader;
+    for (const auto& e : reader.Feed(bytes)) {
+      if (e.kind == ControlEvent::Kind::kLevel) levels.push_back(e.level);
+      if (e.kind == ControlEvent::Kind::kStop) ++stops;
+    }
+  };
+  // Four clicks on the track below the knob: four steps down.
+  for (int i = 0; i < 4; ++i) w.volume.TrackMouseDown(ui::mouse::kLeft, 4500, 3200);
+  ASSERT_EQ(levels.size(), 4u);
+  for (std::size_t i = 1; i < levels.size(); ++i) EXPECT_LT(levels[i] & 0xFFFF, levels[i - 1] & 0xFFFF) << i;
+  EXPECT_EQ(w.pctBar.Top(), BarTopForVolume(levels.back()));
+  const std::uint32_t set = levels.back();
+  // The song change fades ours down, stops it, and starts the next at the
+  // level the bar set.
+  levels.clear();
+  w.slcbNext.onClick();
+  ASSERT_GT(levels.size(), 10u);
+  EXPECT_EQ(stops, 1u);
+  for (std::size_t i = 1; i + 1 < levels.size(); ++i)
+    EXPECT_LT(levels[i] & 0xFFFF, levels[i - 1] & 0xFFFF) << i;
+  EXPECT_LT(levels[levels.size() - 2] & 0xFFFF, 0x0600u);  // faded nearly out
+  EXPECT_EQ(levels.back(), set);                           // the next song's start
+  EXPECT_EQ(LastSong(), kSongs[1]);
+  EXPECT_TRUE(volume.writes.empty());
+  EXPECT_EQ(volume.reads, 0);
+}
+
+// With a player the bar cannot reach, it says so by its look and its tip.
+TEST_F(MainWindowTest, TheBarShowsWhetherItCanAct) {
+  volume.reaches = false;
+  FrmMain& w = Open();
+  const ui::PictureRef active = VolumeBarPicture(25, 8);
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarInactiveTip);
+  ASSERT_TRUE(w.pctBar.GetPicture());
+  EXPECT_NE(w.pctBar.GetPicture()->At(12, 4), active->At(12, 4));
+  const std::int32_t top = w.pctBar.Top();
+  w.volume.TrackMouseDown(ui::mouse::kLeft, 4500, 3200);
+  EXPECT_EQ(w.pctBar.Top(), top);  // and does not move
+  // Our own player chosen: the bar acts, and looks it at the next look.
+  SetSetting("Player0", kOwnPlayerPath);
+  w.mnuOptionsPlayer[0]->UserChoose();
+  clock.Advance(500);
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarTip);
+  EXPECT_EQ(w.pctBar.GetPicture()->At(12, 4), active->At(12, 4));
+  // The device reaching the players (Windows' own mixer) acts too.
+  SetSetting("Player0", kPlayerPaths[0]);
+  w.mnuOptionsPlayer[0]->UserChoose();
+  volume.reaches = true;
+  clock.Advance(500);
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarTip);
+  volume.reaches = false;
+  clock.Advance(500);
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarInactiveTip);
 }
 
 }  // namespace
