@@ -128,9 +128,8 @@ void FrmMain::BuildMenus() {
   mnuOptionsPlaylistMode = &mnuOptions.Add("mnuOptionsPlaylistMode", "Playlist mode");
   mnuOptions.AddSeparator("mnuDivider");
   mnuOptionsPlayerM = &mnuOptions.Add("mnuOptionsPlayerM", "Player");
-  const char* players[] = {"SpcPlay", "OpenSpc", "WinSpc", "ZD-Spc"};
   for (int i = 0; i < 4; ++i)
-    mnuOptionsPlayer[i] = &mnuOptionsPlayerM->Add("mnuOptionsPlayer", players[i], i);
+    mnuOptionsPlayer[i] = &mnuOptionsPlayerM->Add("mnuOptionsPlayer", kPlayerNames[i], i);
   mnuOptions.AddSeparator("mnuDivider5");
   mnuOptionsSetup = &mnuOptions.Add("mnuOptionsSetup", "&Setup...");
   mnuOptionsAbout = &mnuOptions.Add("mnuOptionsAbout", "&About...");
@@ -190,7 +189,10 @@ void FrmMain::WireEvents() {
 
   mnuOptionsPlaylistMode->onClick = guard([this] { mnuOptionsPlaylistMode_Click(); });
   for (int i = 0; i < 4; ++i) mnuOptionsPlayer[i]->onClick = guard([this, i] { mnuOptionsPlayer_Click(i); });
-  mnuOptionsSetup->onClick = guard([this] { RunAroundButtonTimers(links_.setupDialog); });
+  mnuOptionsSetup->onClick = guard([this] {
+    RunAroundButtonTimers(links_.setupDialog);
+    NamePlayers();  // a path may now name our own player, or no longer
+  });
   mnuOptionsAbout->onClick = guard([this] { RunAroundButtonTimers(links_.aboutBox); });
   mnuOptionsUpdates->onClick = guard([this] {
     if (links_.noticeBoard) links_.noticeBoard();
@@ -273,6 +275,7 @@ void FrmMain::Form_Load() {
     QuietPlayerCheck = false;
   }
 
+  NamePlayers();
   for (int i = 0; i < 4; ++i) mnuOptionsPlayer[i]->SetChecked(i == PlayerNumber);
   spcemu().PlayerNumber = PlayerNumber;
 
@@ -358,8 +361,17 @@ void FrmMain::mnuOptionsPlayer_Click(int index) {
   lblAuthors.SetCaption(CreditLine(index));
 }
 
+void FrmMain::NamePlayers() {
+  Settings settings(Svc());
+  for (int i = 0; i < 4; ++i) {
+    const bool own = IsDosPlayer(static_cast<std::int16_t>(i)) &&
+                     IsOwnPlayerPath(settings.ReadText(std::string("Player") + std::to_string(i)));
+    mnuOptionsPlayer[i]->SetCaption(own ? kOwnPlayerName : kPlayerNames[i]);
+  }
+}
+
 std::string FrmMain::CreditLine(int number) {
-  if (IsOwnPlayerPath(spcemu().PlayerPath())) return "Lirko's own player";
+  if (IsOwnPlayerPath(spcemu().PlayerPath())) return kOwnPlayerName;
   return PlayerCredits[static_cast<std::size_t>(number)];
 }
 

@@ -158,6 +158,8 @@ class FrmMain : public ui::Form {
   void SwitchToSingle();
   void mnuOptionsPlaylistMode_Click();
 
+  // The player menu's names: our own player where a path names it.
+  void NamePlayers();
   // The knob's look and tip: greyed where the bar cannot act.
   void ShowVolumeBarActive(bool active);
   // Requests from outside.

@@ -14,6 +14,10 @@ namespace lirko {
 inline constexpr std::string_view kOwnPlayerFileName = "lirkospc.exe";
 inline constexpr std::string_view kDetachCommand = "detach\n";
 inline constexpr std::uint32_t kFullLevel = 0xFFFFFFFF;
+// What it is called wherever it is shown, in whichever player's place.
+inline constexpr const char* kOwnPlayerName = "Lirko's own player";
+// The four players' names, by player number.
+inline constexpr const char* kPlayerNames[4] = {"SpcPlay", "OpenSpc", "WinSpc", "ZD-Spc"};
 
 // True when the path names our own player (its file name, case ignored).
 bool IsOwnPlayerPath(std::string_view path);

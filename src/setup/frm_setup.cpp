@@ -10,6 +10,7 @@
 #include "core/settings_keys.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
+#include "player/own_player_link.h"
 #include "shell/association.h"
 #include "shell/shell_art.h"
 
@@ -22,6 +23,7 @@ constexpr ui::Colour kYellow = 0x00FFFF;
 
 constexpr const char* kPages[kSetupPages] = {"SpcPlay options", "OpenSpc options", "WinSpc options",
                                              "ZD-Spc options",  "Lirko options",   "More Lirko options"};
+constexpr const char* kOwnPlayerPathLabel = "Lirko's own player:";
 constexpr const char* kSpRates[] = {"0. 8000 Hz",  "1. 11025 Hz", "2. 22050 Hz",
                                     "3. 44100 Hz", "4. 16000 Hz", "5. 32000 Hz"};
 constexpr const char* kOsRates[] = {"0. 11906 Hz", "1. 16129 Hz", "2. 22727 Hz", "3. 45454 Hz"};
@@ -214,6 +216,8 @@ FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) 
   cmdPickWSPath.onClick = [this] { PickPlayer(2); };
   cmdPickZDPath.onClick = [this] { PickPlayer(3); };
   txtSpPath.onLostFocus = [this] { CheckPlayerPath(txtSpPath.Text()); };
+  txtSpPath.onChange = [this] { NameOwnPlayer(); };
+  txtOSPath.onChange = [this] { NameOwnPlayer(); };
   cmdPickOpenspc.onLostFocus = [this] { CheckPlayerPath(txtOSPath.Text()); };
   cmdAssociate.onClick = [this] { AssociateFiles(Svc()); };
   slcbOK.onClick = [this] { slcbOK_Click(); };
@@ -221,6 +225,17 @@ FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) 
 }
 
 FrmSetup::~FrmSetup() { Unload(); }
+
+// A console player's page whose path names our own player is called so.
+void FrmSetup::NameOwnPlayer() {
+  const bool own[2] = {IsOwnPlayerPath(txtSpPath.Text()), IsOwnPlayerPath(txtOSPath.Text())};
+  const std::int32_t index = cmboPlayer.ListIndex();
+  cmboPlayer.Clear();
+  for (int i = 0; i < kSetupPages; ++i) cmboPlayer.AddItem(i < 2 && own[i] ? kOwnPlayerName : kPages[i]);
+  if (index >= 0) cmboPlayer.SetListIndex(index);
+  lblGen2.SetCaption(own[0] ? kOwnPlayerPathLabel : "SpcPlay Path:");
+  lblGen3.SetCaption(own[1] ? kOwnPlayerPathLabel : "OpenSpc Path:");
+}
 
 void FrmSetup::Form_Load() {
   StartButtonTimers(*this);
@@ -243,6 +258,7 @@ void FrmSetup::Form_Load() {
   for (int rate = 80; rate <= 120; ++rate) cmboOSUpdate.AddItem(std::to_string(rate));
 
   ReadOptions();
+  NameOwnPlayer();
   if (cmboPlayer.ListIndex() < 0) cmboPlayer.SetListIndex(0);
   ShowPage(cmboPlayer.ListIndex());
   CenterOnWorkArea(*this);

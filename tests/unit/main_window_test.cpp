@@ -282,6 +282,29 @@ TEST_F(MainWindowTest, SetupAndAboutRunWithTheHoverTimersOff) {
   EXPECT_TRUE(w->slcbPlay.TimerOn());
 }
 
+// Our own player in a console player's place is called so in the player
+// menu, also once the setup has put it there or taken it away.
+TEST_F(MainWindowTest, ThePlayerMenuNamesOurOwnPlayer) {
+  const auto captions = [](FrmMain& w) {
+    std::vector<std::string> out;
+    for (auto* item : w.mnuOptionsPlayer) out.push_back(item->Caption());
+    return out;
+  };
+  SetSetting("Player1", kOwnPlayerPath);
+  SetSetting("Player2", kOwnPlayerPath);  // a Windows player's place: no console player's contract
+  MainWindowLinks links;
+  links.setupDialog = [&] {
+    SetSetting("Player0", kOwnPlayerPath);
+    SetSetting("Player1", kPlayerPaths[1]);
+  };
+  FrmMain& w = Open(links);
+  EXPECT_EQ(captions(w), (std::vector<std::string>{"SpcPlay", "Lirko's own player", "WinSpc", "ZD-Spc"}));
+  w.mnuOptionsSetup->UserChoose();
+  EXPECT_EQ(captions(w), (std::vector<std::string>{"Lirko's own player", "OpenSpc", "WinSpc", "ZD-Spc"}));
+  w.mnuOptionsPlayer[0]->UserChoose();
+  EXPECT_EQ(w.lblAuthors.Caption(), "Lirko's own player");
+}
+
 TEST_F(MainWindowTest, TrayIconMenuMinimizeAndRestore) {
   FrmMain& w = Open();
   ASSERT_FALSE(tray.calls.empty());

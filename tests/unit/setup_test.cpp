@@ -241,6 +241,26 @@ TEST_F(SetupTest, VolumeRoundsToTheNearestTenHalvesToEven) {
   EXPECT_EQ(Get("SpcPlay_Volume"), "60");
 }
 
+// A console player's page whose path names our own player is called so,
+// as soon as the path does.
+TEST_F(SetupTest, PagesOfOurOwnPlayerAreCalledSo) {
+  fx.files.AddFile("C:\\LIRKO\\LIRKOSPC.EXE");
+  Set("Player1", "C:\\LIRKO\\LIRKOSPC.EXE");
+  FrmSetup& w = Open();
+  EXPECT_EQ(w.cmboPlayer.Items(),
+            (std::vector<std::string>{"SpcPlay options", "Lirko's own player", "WinSpc options",
+                                      "ZD-Spc options", "Lirko options", "More Lirko options"}));
+  EXPECT_EQ(w.lblGen2.Caption(), "SpcPlay Path:");
+  EXPECT_EQ(w.lblGen3.Caption(), "Lirko's own player:");
+  w.txtSpPath.UserType("c:\\lirko\\lirkospc.exe");
+  w.txtOSPath.UserType("c:\\openspc\\openspc.exe");
+  EXPECT_EQ(w.cmboPlayer.List(0), "Lirko's own player");
+  EXPECT_EQ(w.cmboPlayer.List(1), "OpenSpc options");
+  EXPECT_EQ(w.cmboPlayer.ListIndex(), 0);  // the page shown stays
+  EXPECT_EQ(w.lblGen2.Caption(), "Lirko's own player:");
+  EXPECT_EQ(w.lblGen3.Caption(), "OpenSpc Path:");
+}
+
 TEST_F(SetupTest, ListsHoldTheirEntriesAndPreselections) {
   FrmSetup& w = Open();
   EXPECT_EQ(w.cmboPlayer.Items(),
