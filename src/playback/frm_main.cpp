@@ -259,6 +259,10 @@ void FrmMain::Form_Load() {
   if (FirstRun) {
     Svc().dialogs->MessageBox(kWelcome, mb::kIconInformation, "Welcome!");
     settings.Write(key::kRanBefore, "1");
+    // Exit would otherwise leave the music playing with no window left to
+    // stop it; a choice already stored (under either name) stays.
+    if (settings.ReadText(key::kOnExitQuitPlayer, Fallback::kCurrentFirst).empty())
+      settings.Write(key::kOnExitQuitPlayer, "1");
   }
 
   const std::string today = DateText(Svc().clock->Now());

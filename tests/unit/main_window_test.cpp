@@ -127,6 +127,47 @@ TEST_F(MainWindowTest, FirstStartWelcomesOnceAndWritesItsKeys) {
   EXPECT_FALSE(window->FirstRun);
 }
 
+// A first start stores "Quit player on exit" on, so Exit stops the music;
+// a choice already stored, under either name, stays as it is.
+TEST_F(MainWindowTest, FirstStartStoresQuitPlayerOnExitUnlessChosen) {
+  const struct {
+    const char* ranBefore;
+    const char* current;  // nullptr: not stored
+    const char* old;
+    const char* after;  // the current key afterwards; nullptr: not there
+    bool stopsAtExit;
+  } cases[] = {
+      {"", nullptr, nullptr, "1", true},       {"", "0", nullptr, "0", false},
+      {"", nullptr, "0", nullptr, false},      {"", "1", nullptr, "1", true},
+      {"1", nullptr, nullptr, nullptr, false},  // not a first start
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ranBefore) + "/" + (c.current ? c.current : "-") + "/" +
+                 (c.old ? c.old : "-"));
+    profile = {};
+    SetSetting("Ran Before", c.ranBefore);
+    SetSetting("LastCheck", "12-22-2026");
+    SetSetting("Player0", kPlayerPaths[0]);
+    if (c.current) SetSetting("Lirko_On Exit Quit Player", c.current);
+    if (c.old) SetSetting("Quit SPCPlay", c.old);
+    dialogs.Answer(mb::kAnswerOk);
+    FrmMain& w = Open();
+    EXPECT_EQ(profile.Has(kIni, "VAROzoriv", "Lirko_On Exit Quit Player"), c.after != nullptr);
+    if (c.after) {
+      EXPECT_EQ(Setting("Lirko_On Exit Quit Player"), c.after);
+    }
+    // Exit with a song playing.
+    dialogs.AnswerOpen(std::string(kSongs[0]));
+    w.slcbPlay.onClick();
+    ASSERT_TRUE(w.spcemu().Playing());
+    const WindowId player = lastPlayerWindow;
+    window.reset();
+    EXPECT_EQ(!windows.Exists(player), c.stopsAtExit);
+    if (windows.Exists(player)) windows.Remove(player);
+    dialogs.shown.clear();
+  }
+}
+
 TEST_F(MainWindowTest, LoadRunsItsStepsInOrder) {
   // Handle, playlist (which starts its first entry), welcome, Saturday, date,
   // then the hook: each step sees what the ones before it left.
@@ -151,7 +192,8 @@ TEST_F(MainWindowTest, LoadRunsItsStepsInOrder) {
   for (const auto& w : profile.writes)
     if (w.section == "VAROzoriv") writes.push_back(w.key);
   EXPECT_EQ(steps, (std::vector<std::string>{"player", "Welcome!", "Question"}));
-  EXPECT_EQ(writes, (std::vector<std::string>{"Current hWnd", "Ran Before", "LastCheck"}));
+  EXPECT_EQ(writes, (std::vector<std::string>{"Current hWnd", "Ran Before", "Lirko_On Exit Quit Player",
+                                              "LastCheck"}));
   EXPECT_EQ(LastSong(), kSongs[0]);
   EXPECT_EQ(hooks.hooked.count(kMainHandle), 1u);
   EXPECT_TRUE(window->mnuOptionsPlayer[0]->Checked());
