@@ -63,8 +63,8 @@ class SettingsFiles : public ::testing::TestWithParam<bool> {
 TEST_P(SettingsFiles, LockedFileReadsEmptyAndRefusesWrites) {
   const std::string path = folder.NewFile(kBefore);
   {
-    win32::FileHandle lock(
-        ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    win32::FileHandle lock(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                         nullptr));
     ASSERT_TRUE(lock.Valid());
     CfgWriter profile = Store(path, CfgWriter::kProfile);
     profile.KeyName = "Player0";
@@ -132,8 +132,7 @@ TEST_P(SettingsFiles, BadContentsReadAndWrittenWithoutLoss) {
     const char* value;
   };
   const Case cases[] = {
-      {"huge", "[VAROzoriv]\r\nPlayer0=C:\\a.exe\r\n" + std::string(16 << 20, 'z') + "\r\n", "Player0",
-       "C:\\a.exe"},
+      {"huge", "[VAROzoriv]\r\nPlayer0=C:\\a.exe\r\n" + std::string(16 << 20, 'z') + "\r\n", "Player0", "C:\\a.exe"},
       {"no line ends", std::string(1 << 20, 'q'), "Player0", ""},
       {"NUL bytes", "[VAROzoriv]\r\nPlayer0=C:\\a\0b\r\n\0\0\r\nPlayerNumber=2\r\n"s, "PlayerNumber", "2"},
   };
@@ -182,8 +181,7 @@ TEST_P(SettingsFiles, FlatFileOfAnotherProgramKeepsItsLines) {
   flat.KeyName = "setfreq";
   flat.KeyData = "22727";
   flat.WriteData();
-  EXPECT_EQ(Contents(path),
-            "; made by hand\r\nsetgui = 1\n\r\n\tsetdump=0\r\nseturate = 100\r\nsetfreq = 22727\r\n");
+  EXPECT_EQ(Contents(path), "; made by hand\r\nsetgui = 1\n\r\n\tsetdump=0\r\nseturate = 100\r\nsetfreq = 22727\r\n");
   // Only the file itself is left in the folder: no temporary copy behind.
   const auto names = folder.Names();
   EXPECT_EQ(names, (std::vector<std::string>{path.substr(path.rfind('\\') + 1)}));

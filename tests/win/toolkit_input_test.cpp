@@ -425,8 +425,8 @@ TEST_F(ToolkitInputWin, APathLabelKeepsOneLineWhereAPlainOneWrapsItsSecondIntoVi
   RunUntil([] { return false; }, 300);
   // The font's line: ascent and height in pixels, as the label draws it.
   HDC dc = ::GetDC(Form());
-  HFONT font = ::CreateFontA(-::MulDiv(825, ::GetDeviceCaps(dc, LOGPIXELSY), 7200), 0, 0, 0, FW_NORMAL, 0, 0,
-                             0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+  HFONT font = ::CreateFontA(-::MulDiv(825, ::GetDeviceCaps(dc, LOGPIXELSY), 7200), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                             DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
   HGDIOBJ old = ::SelectObject(dc, font);
   TEXTMETRICA tm{};
   ::GetTextMetricsA(dc, &tm);
