@@ -118,6 +118,7 @@ void FrmMain::BuildControls() {
   StyleLine(lblAuthors, "");
   lblSong.Move(390, 1290, 2025, 225);
   StyleLine(lblSong, main_text::kNoSongChosen);
+  lblSong.SetEndEllipsis(true);  // a long title wrapped into a cut second line
   imgInactive.Move(150, 180, 1230, 465);
   imgInactive.SetVisible(false);
   lblTime.Move(390, 1905, 2025, 225);

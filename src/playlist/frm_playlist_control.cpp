@@ -9,6 +9,7 @@
 #include "core/numeric.h"
 #include "core/settings.h"
 #include "core/settings_keys.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_editor.h"
@@ -456,6 +457,9 @@ void FrmPlaylistControl::FromFolder() {
   picker.TitleText = "Choose a folder of SPC Files:";
   for (;;) {
     const std::string folder = picker.BrowseForFolder(*Svc().dialogs, Handle());
+    // Paints where the picker was before the folder is listed, which takes
+    // a while for a big one: its image stayed on the window meanwhile.
+    Svc().clock->DoEvents();
     if (folder.empty()) return;
     std::optional<PathInfo> found;
     try {

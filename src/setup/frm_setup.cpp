@@ -162,9 +162,10 @@ FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) 
   StyleCheck(chkSPSoundBuff, "Sound buffering", 150, 1650, 1620);
   StyleCheck(chkSPStereo, "Stereo sound", 150, 1920, 1620);
   StyleLabel(lblGen6, "Volume", 1800, 1050, 1700);
-  StyleHeldList(pctHoldSPVolume, cmboSPVolume, 1965, 1290);
+  // Inside the page's right edge, which cut the lists' arrows.
+  StyleHeldList(pctHoldSPVolume, cmboSPVolume, 1875, 1290);
   StyleLabel(lblGen5, "Playback rate", 1770, 1650, 1800);
-  StyleHeldList(pctHoldSpPlaybackRate, cmboSpPlaybackRate, 1965, 1905);
+  StyleHeldList(pctHoldSpPlaybackRate, cmboSpPlaybackRate, 1875, 1905);
 
   // Page 1.
   StyleLabel(lblGen3, "OpenSpc Path:", 30, 150, 3000);

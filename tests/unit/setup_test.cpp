@@ -499,7 +499,7 @@ TEST_F(SetupTest, ControlsSitOnTheirPages) {
       {w.pctOptions5, w, {1290, 1800, 3615, 2505}},
       {w.txtSpPath, w.pctOptions0, {210, 420, 3345, 315}},
       {w.cmdPickSpcPlay, w.pctOptions0, {3270, 450, 255, 255}},
-      {w.pctHoldSPVolume, w.pctOptions0, {1965, 1290, 1665, 255}},
+      {w.pctHoldSPVolume, w.pctOptions0, {1875, 1290, 1665, 255}},
       {w.cmboSPVolume, w.pctHoldSPVolume, {-30, -30, 1725, 315}},
       {w.txtOSPath, w.pctOptions1, {210, 420, 3345, 315}},
       {w.pctHoldOSUpdate, w.pctOptions1, {165, 1905, 1665, 255}},
@@ -521,6 +521,23 @@ TEST_F(SetupTest, ControlsSitOnTheirPages) {
   EXPECT_EQ(w.chkQuitSPCPlay.Caption(), "Quit player on exit");
   EXPECT_EQ(w.chkSPStereo.ForeColour(), 0x00FFFFu);
   EXPECT_EQ(w.chkZdHide.ForeColour(), 0xFFFFFFu);
+}
+
+// Nothing on a page runs past its edges, where the page would cut it off
+// (the lists' arrows were cut at page 0's right edge).
+TEST_F(SetupTest, EveryControlLiesWithinItsPage) {
+  FrmSetup& w = Open();
+  for (const ui::PictureBox* page : {&w.pctOptions0, &w.pctOptions1, &w.pctOptions2, &w.pctOptions3,
+                                     &w.pctOptions4, &w.pctOptions5}) {
+    for (const ui::Control* c : page->Controls()) {
+      if (c->Kind() == ui::ControlKind::Timer) continue;
+      const ui::Rect r = c->Place();
+      EXPECT_GE(r.left, 0) << c->Name();
+      EXPECT_GE(r.top, 0) << c->Name();
+      EXPECT_LE(r.left + r.width, page->Width()) << c->Name() << " on " << page->Name();
+      EXPECT_LE(r.top + r.height, page->Height()) << c->Name() << " on " << page->Name();
+    }
+  }
 }
 
 }  // namespace
