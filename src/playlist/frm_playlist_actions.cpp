@@ -167,6 +167,12 @@ void FrmPlaylistControl::Ok() {
 
 void FrmPlaylistControl::Cancel() { Close(false); }
 
+void FrmPlaylistControl::EscapeKey() {
+  if (queueEdited_ && Ask(kDiscardChanges, mb::kYesNo | mb::kIconQuestion, "Question") != mb::kAnswerYes)
+    return;
+  Cancel();
+}
+
 void FrmPlaylistControl::Close(bool byOk) {
   closedByOk_ = byOk;
   Unload();

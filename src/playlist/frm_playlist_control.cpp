@@ -211,6 +211,9 @@ void FrmPlaylistControl::WireEvents() {
   cmdDefaultDuration.onClick = [this] { SetDefault(); };
   slcbOK.onClick = [this] { Ok(); };
   slcbCancel.onClick = [this] { Cancel(); };
+  // Esc is Cancel, but a stray press must not lose edits: it asks first.
+  // No default button: Enter in a text box must not close the window.
+  onEscape = [this] { EscapeKey(); };
   cmdGetFiles.onClick = [this] {
     const ui::Point at = MenuPlace(cmdGetFiles);
     PopupMenu(mnuPickFiles, at.x, at.y);

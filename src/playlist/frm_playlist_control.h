@@ -90,6 +90,8 @@ class FrmPlaylistControl : public ui::Form {
   void SaveQueueAs();
   void Ok();
   void Cancel();
+  // Esc: Cancel, after "discard changes?" when the queue is edited.
+  void EscapeKey();
 
   // The menus open at the left edge of their control, just below it; the
   // queue menu 30 twips lower. Places are twips on the screen.

@@ -223,6 +223,8 @@ FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) 
   cmdAssociate.onClick = [this] { AssociateFiles(Svc()); };
   slcbOK.onClick = [this] { slcbOK_Click(); };
   slcbCancel.onClick = [this] { slcbCancel_Click(); };
+  // Esc is Cancel. No default button: Enter in a text box must not close it.
+  SetCancelButton(&slcbCancel);
 }
 
 FrmSetup::~FrmSetup() { Unload(); }

@@ -141,6 +141,35 @@ TEST_F(PlaylistActionsTest, CancelAsksNothingAndWritesNothing) {
   EXPECT_TRUE(KeysWritten().empty());
 }
 
+// Esc is Cancel; with edits a stray press asks first, and only Yes loses
+// them. Enter in the duration box closes nothing.
+TEST_F(PlaylistActionsTest, EscCancelsAfterAskingAboutEditsAndEnterClosesNothing) {
+  auto& e = OpenOnList();
+  const std::string before = fx.files.Contents(kList);
+  fx.dialogs.strict = true;
+  e.txtDuration.SetFocus();
+  EXPECT_FALSE(e.UserDialogKey(ui::kKeyEnter, 0));
+  EXPECT_TRUE(e.Loaded());
+  AddTwo(e);
+  fx.dialogs.Answer(mb::kAnswerNo);
+  EXPECT_TRUE(e.UserDialogKey(ui::kKeyEscape, 0));
+  EXPECT_TRUE(e.Loaded());
+  EXPECT_THAT(Texts(), ElementsAre(kDiscard));
+  EXPECT_EQ(fx.dialogs.shown[0].flags, mb::kYesNo | mb::kIconQuestion);
+  fx.dialogs.Answer(mb::kAnswerYes);
+  EXPECT_TRUE(e.UserDialogKey(ui::kKeyEscape, 0));
+  EXPECT_FALSE(e.Loaded());
+  EXPECT_FALSE(e.ClosedByOk());
+  EXPECT_EQ(fx.files.Contents(kList), before);
+  EXPECT_TRUE(KeysWritten().empty());
+  // Unedited, Esc closes at once.
+  auto& again = OpenOnList();
+  fx.dialogs.shown.clear();
+  EXPECT_TRUE(again.UserDialogKey(ui::kKeyEscape, 0));
+  EXPECT_FALSE(again.Loaded());
+  EXPECT_TRUE(fx.dialogs.shown.empty());
+}
+
 TEST_F(PlaylistActionsTest, AFileNamedNewQueueIsSavedThroughSaveAs) {
   const std::string file = "C:\\LISTS\\New Queue.lpl";
   WritePlaylist(file, {{"A.SPC", 100}});

@@ -307,6 +307,22 @@ TEST_F(SetupTest, CancelLeavesTheFileUntouched) {
   EXPECT_FALSE(w.Loaded());
 }
 
+// Esc is Cancel; Enter in a box, or anywhere but on a button, closes nothing.
+TEST_F(SetupTest, EscCancelsAndEnterInABoxClosesNothing) {
+  fx.files.AddFile("C:\\SPC\\SPCPLAY.EXE");
+  FrmSetup& w = Open();
+  w.txtSpPath.UserType("C:\\SPC\\SPCPLAY.EXE");
+  w.txtSpPath.SetFocus();
+  EXPECT_FALSE(w.UserDialogKey(ui::kKeyEnter, 0));
+  w.cmboSPVolume.SetFocus();
+  EXPECT_FALSE(w.UserDialogKey(ui::kKeyEnter, 0));
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_TRUE(w.UserDialogKey(ui::kKeyEscape, 0));
+  EXPECT_FALSE(w.Loaded());
+  EXPECT_TRUE(profiles.writes.empty());
+  EXPECT_TRUE(fx.dialogs.shown.empty());
+}
+
 TEST_F(SetupTest, EachEntryBringsItsPageToTheFrontAndTabStaysOnIt) {
   FrmSetup& w = Open();
   for (int page = 0; page < kSetupPages; ++page) {
@@ -527,8 +543,8 @@ TEST_F(SetupTest, ControlsSitOnTheirPages) {
 // (the lists' arrows were cut at page 0's right edge).
 TEST_F(SetupTest, EveryControlLiesWithinItsPage) {
   FrmSetup& w = Open();
-  for (const ui::PictureBox* page : {&w.pctOptions0, &w.pctOptions1, &w.pctOptions2, &w.pctOptions3,
-                                     &w.pctOptions4, &w.pctOptions5}) {
+  for (const ui::PictureBox* page :
+       {&w.pctOptions0, &w.pctOptions1, &w.pctOptions2, &w.pctOptions3, &w.pctOptions4, &w.pctOptions5}) {
     for (const ui::Control* c : page->Controls()) {
       if (c->Kind() == ui::ControlKind::Timer) continue;
       const ui::Rect r = c->Place();
