@@ -120,6 +120,8 @@ class FrmPlaylistControl : public ui::Form {
   // false when nothing was written (the edits are kept then).
   bool SaveToQueueFile();
   void QueueLine_Click();
+  // Moves a queue line (and its entry) to another place, selected there.
+  void MoveQueueLine(std::int32_t from, std::int32_t to);
   void txtDuration_Change();
   std::optional<std::int32_t> BoxDuration() const;
   void ShowFileList();  // after archive mode
@@ -135,6 +137,8 @@ class FrmPlaylistControl : public ui::Form {
 
   ZipLists& zipLists_;
   std::vector<QueueEntry> queue_;
+  // The queue line a left press picked: released on another, it moves there.
+  std::int32_t queuePress_ = -1;
   std::string queueFile_;
   bool queueEdited_ = false;
   // The reset after an Add is our own text, not the user's: it must not empty

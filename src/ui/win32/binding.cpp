@@ -110,7 +110,8 @@ class NativeChild : public ChildPeer {
     if (control_ == nullptr) return ::DefSubclassProc(h, msg, wp, lp);
     const std::shared_ptr<bool> alive = alive_;
     const int button = ButtonOf(msg);
-    if (msg == WM_KEYDOWN)
+    // Alt with an arrow comes as a system key; the model takes it too.
+    if (msg == WM_KEYDOWN || (msg == WM_SYSKEYDOWN && (wp == VK_UP || wp == VK_DOWN)))
       control_->UserKeyDown(static_cast<int>(wp), ShiftState());
     else if (msg == WM_CHAR)
       control_->UserKeyPress(static_cast<int>(wp));
