@@ -16,6 +16,7 @@
 #include "fakes/fake_sounds.h"
 #include "fakes/fake_top_windows.h"
 #include "player/spc_emu.h"
+#include "player/spc_file.h"
 
 namespace lirko::testing {
 
@@ -47,7 +48,8 @@ class PlayerFixture : public ::testing::Test {
     services.Filename = kIni;
     services.AppPath = "C:\\LIRKO";
     fs.AddFile(kIni);
-    fs.AddFile(kSong);
+    const std::vector<std::uint8_t> song = BuildSpcFile({});
+    fs.AddFile(kSong, std::string(song.begin(), song.end()));
     for (const char* path : kPlayerPaths) fs.AddFile(path);
     fs.AddFile(kOwnPlayerPath);
     // Our own window, active when a stop begins.
