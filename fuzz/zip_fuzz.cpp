@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Nothing may land outside the extraction folder.
   for (const auto& path : files.PathsBelow("C:\\")) {
-    if (path != "C:\\" && path != "C:\\A.ZIP" && path != "C:\\OUT" && path.rfind("C:\\OUT\\", 0) != 0) __builtin_trap();
+    if (path != "C:\\" && path != "C:\\A.ZIP" && path != "C:\\OUT" && path.rfind("C:\\OUT\\", 0) != 0)
+      __builtin_trap();
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 # only goes to the package servers when something is missing.
 #   tools/install-deps.sh run    building and starting the program under Wine
 #   tools/install-deps.sh test   everything the three test tiers need
+#   tools/install-deps.sh package  making the installer and the portable ZIP
+#   tools/install-deps.sh bench  and the benchmarks' own (bench/)
 set -euo pipefail
 what="${1:-test}"
 
@@ -10,10 +12,14 @@ common=(cmake ninja-build g++ zlib1g-dev
         g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
         wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick zip unzip
         fonts-wine fonts-liberation2)
+# NSIS makes the installer; the test tiers install it under Wine too.
+packaging=(nsis zip)
 case "$what" in
   run) packages=("${common[@]}") ;;
-  test) packages=("${common[@]}" googletest libgtest-dev libgmock-dev libgme-dev pkg-config pulseaudio pulseaudio-utils libx11-dev) ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  package) packages=("${common[@]}" "${packaging[@]}") ;;
+  test) packages=("${common[@]}" "${packaging[@]}" googletest libgtest-dev libgmock-dev libgme-dev pkg-config pulseaudio pulseaudio-utils libx11-dev) ;;
+  bench) packages=("${common[@]}" googletest libgtest-dev libgmock-dev libgme-dev pkg-config pulseaudio pulseaudio-utils libx11-dev libbenchmark-dev libsoxr-dev) ;;
+  *) echo "usage: $0 run|test|package|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -4,6 +4,8 @@
 // largest difference after that.
 //   spc_render SONG.SPC SECONDS OUT.RAW
 //   spc_render --compare SONG.SPC RECORDED.RAW TOLERANCE
+//   spc_render --wav OUT.WAV SONG.SPC RATE CHANNELS BITS VOLUME [MUTED]
+//     (the player's export, its length and fade from the tag)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "emu/recording_match.h"
 #include "emu/spc_song.h"
+#include "emu/wav_export.h"
 
 namespace {
 
@@ -39,7 +42,37 @@ std::vector<std::int16_t> Render(const std::vector<std::uint8_t>& spc, int frame
 
 }  // namespace
 
+// The same file as lirkospc --wav writes, from the same code built for this
+// machine: the Windows build's export is compared with it.
+int ExportWav(int argc, char** argv) {
+  std::vector<std::uint8_t> spc;
+  if ((argc != 8 && argc != 9) || !ReadFile(argv[3], spc)) {
+    std::fprintf(stderr, "usage: spc_render --wav OUT.WAV SONG RATE CHANNELS BITS VOLUME [MUTED]\n");
+    return 2;
+  }
+  lirko::emu::OutputFormat format;
+  format.rate = std::atoi(argv[4]);
+  format.channels = std::atoi(argv[5]);
+  format.bits = std::atoi(argv[6]);
+  format.volumePercent = std::atoi(argv[7]);
+  format.mutedVoices = argc == 9 ? lirko::emu::MutedVoicesFrom(argv[8]).value_or(0) : 0;
+  auto song = std::make_unique<lirko::emu::SpcSong>();
+  const std::string problem = song->Load(spc);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "spc_render: %s\n", problem.c_str());
+    return 1;
+  }
+  std::ofstream f(argv[2], std::ios::binary);
+  const bool ok = lirko::emu::ExportWav(*song, format, lirko::emu::LengthFromTag(lirko::CheckSong(spc).tag),
+                                        [&](std::string_view piece) {
+                                          f.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                                          return static_cast<bool>(f);
+                                        });
+  return ok && f.flush() ? 0 : 3;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--wav") return ExportWav(argc, argv);
   std::vector<std::uint8_t> spc;
   if (argc == 4 && ReadFile(argv[1], spc)) {
     const auto out = Render(spc, std::atoi(argv[2]) * lirko::emu::kSampleRate);

@@ -3,7 +3,8 @@
 #   1. native unit tests with AddressSanitizer and UndefinedBehaviorSanitizer,
 #      and again in the optimised native-release build (every preset must build)
 #   2. the same suites plus the Windows adapter tests, both mingw builds, under Wine
-#   3. end-to-end: the real lirko.exe under Wine and Xvfb
+#   3. end-to-end: the real lirko.exe under Wine and Xvfb, and the installer
+#      and the portable ZIP (tools/package.sh) installed, played and removed
 # Prints a summary per tier and a closing "N passed, N failed" line; exits
 # non-zero when any tier fails or runs no test.
 set -uo pipefail
@@ -93,6 +94,19 @@ for preset in win32 win64; do
 done
 build_failures=$tier_fail
 
+# The packages a user downloads, from these same builds, checked for their
+# files (tools/package_check.sh); tried under Wine beside the other tiers.
+packaged=(); package_failed=0
+if [ ${#built[@]} -gt 0 ]; then
+  if tools/package.sh "${built[@]}" >"$logs/package.log" 2>&1; then
+    packaged=("${built[@]}")
+    grep -E ' bytes |^package.sh:' "$logs/package.log" | sed 's/^/  /'
+  else
+    package_failed=1
+    echo "  package.sh failed (see $logs/package.log):"; tail -20 "$logs/package.log" | sed 's/^/    /'
+  fi
+fi
+
 # Tiers 2 and 3 of each build run in a Wine of their own (prefix, X server,
 # sound server), the builds side by side: their tests mostly wait on windows,
 # timers and players, so two of them share even two cores well. The
@@ -125,6 +139,15 @@ handle_check() {
   wine_env_stop
 }
 
+# Each package's install, play, upgrade and removal needs a prefix of its own:
+# one Wine after the other, beside the builds' tiers.
+package_tiers() {
+  local preset
+  for preset in "${packaged[@]}"; do
+    LIRKO_SUITE_DEFERRED=1 LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-package" native tools/package_e2e.sh 600 "$preset"
+  done
+}
+
 echo "== tiers 2 and 3 under Wine, one Wine per build, side by side"
 wine_began=$SECONDS
 jobs_running=()
@@ -134,6 +157,7 @@ for preset in "${built[@]}"; do
 done
 handles=""
 case " ${built[*]} " in *" win32 "*) handles=win32; handle_check >"$logs/wine-handles.out" 2>&1 & jobs_running+=($!) ;; esac
+if [ ${#packaged[@]} -gt 0 ]; then package_tiers >"$logs/wine-package.out" 2>&1 & jobs_running+=($!); fi
 for job in "${jobs_running[@]}"; do wait "$job"; done
 echo "  under Wine: $((SECONDS - wine_began)) s"
 
@@ -148,6 +172,8 @@ end_tier "tier 2 wine"
 echo "== tier 3: end-to-end under Wine and Xvfb"
 tier_fail=$build_failures
 for preset in "${built[@]}"; do count_suite "$preset-e2e"; done
+for preset in "${packaged[@]}"; do count_suite "$preset-package"; done
+tier_fail=$((tier_fail + package_failed))
 end_tier "tier 3 e2e"
 for bmp in "$logs"/screens-*/*.bmp; do
   [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" 2>/dev/null && rm -f "$bmp"

@@ -19,7 +19,10 @@
 #include "emu/player_options.h"
 #include "emu/resampler.h"
 #include "emu/spc_song.h"
+#include "emu/wav_export.h"
+#include "export_wav.h"
 #include "platform/win32/handle.h"
+#include "player/id666.h"
 #include "player/own_player_link.h"
 #include "player/spc_file.h"
 #include "standin.h"
@@ -116,8 +119,14 @@ OutputFormat ReadFormat(std::string& source) {
 class Output {
  public:
   Output(lirko::emu::SpcSong& song, const OutputFormat& format)
-      : song_(song), format_(format), resampler_(lirko::emu::kSampleRate, format.rate) {}
+      : song_(song),
+        format_(format),
+        resampler_(lirko::emu::kSampleRate, format.rate),
+        muted_(format.mutedVoices) {}
   ~Output() { Stop(); }
+
+  // Voices left out from the next buffer on; any thread may set them.
+  void SetMutedVoices(int mask) { muted_ = mask; }
 
   // Read at each buffer rendered; full when none is given.
   void LevelFrom(const std::atomic<std::uint32_t>* level) { level_ = level; }
@@ -167,6 +176,7 @@ class Output {
 
   // Renders until `frames_` output frames are ready for one buffer.
   void Fill(int index) {
+    song_.Chip().SetMutedVoices(muted_);
     std::vector<std::int16_t> chip(2 * 256);
     while (static_cast<int>(pending_.size() / 2) < frames_) {
       song_.Render(chip.data(), 256);
@@ -208,11 +218,28 @@ class Output {
   Handle thread_;
   std::atomic<bool> stop_{false};
   std::atomic<const std::atomic<std::uint32_t>*> level_{nullptr};
+  std::atomic<int> muted_;
   int frames_ = 0;
   WAVEHDR headers_[kBuffers] = {};
   std::string data_[kBuffers];
   std::vector<std::int16_t> pending_;
 };
+
+// "2 5" for voices 2 and 5, "none" for none.
+std::string VoicesText(int mask) {
+  std::string text;
+  for (int v = 0; v < 8; ++v) {
+    if ((mask >> v) & 1) text += (text.empty() ? "" : " ") + std::to_string(v + 1);
+  }
+  return text.empty() ? "none" : text;
+}
+
+// Keys 1 to 8, on the main keys or the keypad, name a voice (0-7); -1 otherwise.
+int VoiceOfKey(WORD key) {
+  if (key >= '1' && key <= '8') return key - '1';
+  if (key >= VK_NUMPAD1 && key <= VK_NUMPAD8) return key - VK_NUMPAD1;
+  return -1;
+}
 
 // The front end's commands on a piped stdin (own_player_link.h), read on a
 // thread of their own. The stop event is set by a stop, and by the pipe's
@@ -294,6 +321,7 @@ int main() {
                        {"channels", std::to_string(format.channels)},
                        {"bits", std::to_string(format.bits)},
                        {"volume", std::to_string(format.volumePercent)},
+                       {"muted", VoicesText(format.mutedVoices)},
                        {"stdin", piped ? "pipe" : "other"}});
 
   lirko::standin::CommandLine line;
@@ -301,6 +329,9 @@ int main() {
     console.Print("usage: lirkospc SONG.SPC\r\n");
     log.Line("failed", {{"reason", "no song"}});
     return kExitBadCommandLine;
+  }
+  if (lirko::emu::IsExportRequest(line.songPath)) {
+    return lirko::lirkospc::ExportToWav(console, line.songPath, format);
   }
   std::string bytes;
   if (!ReadWhole(line.songPath, bytes, kMaxSongBytes)) {
@@ -317,10 +348,13 @@ int main() {
     return kExitBadSong;
   }
   const lirko::SongCheck check = lirko::CheckSong(data);
-  const std::string title = check.tag && !check.tag->title.empty() ? check.tag->title : line.songPath;
+  // A tag is the song maker's text: shown, never obeyed by the console.
+  const std::string title =
+      check.tag && !check.tag->title.empty() ? lirko::PrintableTagText(check.tag->title) : line.songPath;
 
   std::string shown = "Lirko SPC player\r\n\r\nPlaying: " + title + "\r\n";
-  if (check.tag && !check.tag->game.empty()) shown += "         " + check.tag->game + "\r\n";
+  if (check.tag && !check.tag->game.empty())
+    shown += "         " + lirko::PrintableTagText(check.tag->game) + "\r\n";
   shown += "Output:  " + FormatText(format) + " (settings: " + configSource + ")\r\n";
 
   ControlPipe* control = piped ? new ControlPipe(stdIn) : nullptr;
@@ -340,15 +374,29 @@ int main() {
   } else {
     log.Line("playing", {{"song", line.songPath}});
   }
-  shown += "\r\nPress any key to stop.\r\n";
+  if (format.mutedUnusable)
+    shown += "MutedVoices in " + configSource + " names no voices 1 to 8: ignored.\r\n";
+  int muted = format.mutedVoices;
+  shown += "Muted:   " + VoicesText(muted) + " (keys 1 to 8 mute and unmute a voice)\r\n";
+  shown += "\r\nPress any other key to stop.\r\n";
   console.Print(shown);
 
-  // The keys in its console stop it; a piped stdin carries the front end's
-  // commands, and any other byte on it stops it as before.
+  // The digit keys in its console mute voices and any other key stops it; a
+  // piped stdin carries the front end's commands, and any other byte on it
+  // stops it as before.
   StopWait stop(console, nullptr);
   StopEvent e;
   for (;;) {
     e = stop.Next(control ? 50 : INFINITE);
+    if (const int voice = e.kind == StopEvent::Kind::kKey ? VoiceOfKey(e.key) : -1; voice >= 0) {
+      muted ^= 1 << voice;
+      output.SetMutedVoices(muted);
+      const bool off = (muted >> voice) & 1;
+      console.Print("Voice " + std::to_string(voice + 1) + (off ? " muted" : " playing") +
+                    "; muted: " + VoicesText(muted) + "\r\n");
+      log.Line("voice", {{"voice", std::to_string(voice + 1)}, {"muted", off ? "yes" : "no"}});
+      continue;
+    }
     if (e.kind != StopEvent::Kind::kTimeout) break;
     if (control && WaitForSingleObject(control->StopEvent(), 0) == WAIT_OBJECT_0) {
       e.kind = control->ByPipeEnd() ? StopEvent::Kind::kPipeClosed : StopEvent::Kind::kPipe;

@@ -10,6 +10,7 @@
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_drops.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_hotkeys.h"
 #include "platform/win32/win32_http.h"
 #include "platform/win32/win32_instances.h"
 #include "platform/win32/win32_processes.h"
@@ -63,6 +64,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   lirko::win32::Win32Registry registry;
   lirko::win32::Win32Http http;
   lirko::win32::Win32ShellOpener shell;
+  lirko::win32::Win32Hotkeys hotkeys;
 
   lirko::Services services;
   services.files = &files;
@@ -82,6 +84,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   services.registry = &registry;
   services.http = &http;
   services.shell = &shell;
+  services.hotkeys = &hotkeys;
   const std::string programPath = ProgramPath();
   services.AppPath = lirko::LeftOfLast(programPath, "\\");
   // The plug-in entry names the executable as it is called now.

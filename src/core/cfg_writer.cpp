@@ -9,11 +9,45 @@
 
 namespace lirko {
 
-std::int32_t FindFlatKey(const std::string& text, const std::string& key) {
-  for (const std::string& form : {key + " =", key + "=", key}) {
-    if (const std::int32_t at = InStr(1, text, form)) return at;
+namespace {
+
+bool IsFlatBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The line end of a flat file's line at `at`: CR LF, LF, CR or none.
+std::size_t LineEndSize(const std::string& text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+  return text[at] == '\n' ? 1 : 0;
+}
+
+}  // namespace
+
+std::optional<FlatLine> FindFlatKey(const std::string& text, const std::string& key) {
+  // The forms in the order they win: "key =", "key=", the bare key.
+  std::optional<FlatLine> found[3];
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string::npos) end = text.size();
+    std::size_t start = begin;
+    while (start < end && IsFlatBlank(text[start])) ++start;
+    const std::string_view line(text.data() + start, end - start);
+    const std::size_t equals = line.find('=');
+    std::string_view name = line.substr(0, equals);
+    const bool blankBefore = !name.empty() && IsFlatBlank(name.back());
+    while (!name.empty() && IsFlatBlank(name.back())) name.remove_suffix(1);
+    if (EqualsNoCase(name, key)) {
+      const int form = equals == std::string_view::npos ? 2 : blankBefore ? 0 : 1;
+      if (!found[form]) {
+        found[form] =
+            FlatLine{start, end, equals == std::string_view::npos ? std::string::npos : start + equals};
+      }
+    }
+    begin = end + LineEndSize(text, end);
   }
-  return 0;
+  for (const auto& line : found) {
+    if (line) return line;
+  }
+  return std::nullopt;
 }
 
 void WarnLongValue(Services& services) {
@@ -56,6 +90,15 @@ void CfgWriter::GetData() {
 }
 
 void CfgWriter::WriteData() {
+  // A line break would write lines of its own into the file.
+  if (KeyData.find_first_of("\r\n") != std::string::npos ||
+      KeyName.find_first_of("\r\n") != std::string::npos) {
+    if (ConfigType == kProfile || ConfigType == kFlat) {
+      services_.dialogs->MessageBox("A value holding a line break was not written to " + Filename + ".",
+                                    mb::kIconError | mb::kOk, "Limitations");
+    }
+    return;
+  }
   switch (ConfigType) {
     case kProfile: {
       if (KeyData.size() > kLongValueWarning) WarnLongValue(services_);
@@ -72,18 +115,13 @@ void CfgWriter::WriteData() {
 }
 
 std::string CfgWriter::FlatRead(const std::string& text) const {
-  const std::int32_t at = FindFlatKey(text, KeyName);
-  if (at == 0) return {};
-  const std::size_t lineEnd = std::min(text.find('\r', static_cast<std::size_t>(at - 1)), text.size());
-  const std::size_t equals = text.find('=', static_cast<std::size_t>(at - 1));
+  const std::optional<FlatLine> line = FindFlatKey(text, KeyName);
   // A bare key with no "=" on its own line holds no value.
-  if (equals == std::string::npos || equals > lineEnd) return {};
-  return TrimBlanks(std::string_view(text).substr(equals + 1, lineEnd - equals - 1));
+  if (!line || line->equals == std::string::npos) return {};
+  return TrimBlanks(std::string_view(text).substr(line->equals + 1, line->end - line->equals - 1));
 }
 
 void CfgWriter::FlatWrite() {
-  std::string head;
-  std::string tail;
   // The read itself tells whether the file exists: a file the existence test
   // skips (hidden, system) must still not be replaced by our one line.
   std::optional<std::string> existing;
@@ -92,24 +130,29 @@ void CfgWriter::FlatWrite() {
   } catch (const Error& error) {
     if (error.Number() != kErrFileNotFound) throw;
   }
-  if (existing) {
-    const std::string& text = *existing;
-    const std::int32_t at = FindFlatKey(text, KeyName);
-    if (at != 0) {
-      head = text.substr(0, static_cast<std::size_t>(at - 1));
-      const std::size_t cr = text.find('\r', static_cast<std::size_t>(at - 1));
-      if (cr != std::string::npos) tail = text.substr(cr);
-    } else {
-      head = text;
-      // A last line without its line end would otherwise run into ours.
-      if (!head.empty() && head.back() != '\n' && head.back() != '\r') head += "\r\n";
-    }
-  }
+  const std::string text = existing.value_or("");
+  // New lines take the file's own line end.
+  const std::size_t firstEnd = text.find_first_of("\r\n");
+  const std::string eol =
+      firstEnd == std::string::npos ? "\r\n" : text.substr(firstEnd, LineEndSize(text, firstEnd));
   const std::string line = KeyName + " = " + KeyData;
-  if (tail.empty()) tail = "\r\n";
-  std::string composed = tail.starts_with("\r\n") ? head + line + tail : head + line + "\r\n" + tail;
-  while (!composed.empty() && (composed.back() == '\r' || composed.back() == '\n')) composed.pop_back();
-  services_.files->WriteWholeFile(Filename, composed + "\r\n");
+  std::string composed;
+  if (const std::optional<FlatLine> at = FindFlatKey(text, KeyName)) {
+    // Only the key's own line changes; every other byte stays.
+    composed = text.substr(0, at->start) + line + text.substr(at->end);
+  } else {
+    composed = text;
+    // A last line without its line end would otherwise run into ours.
+    if (!composed.empty() && composed.back() != '\n' && composed.back() != '\r') composed += eol;
+    composed += line;
+  }
+  // Empty lines at the end go; the last line keeps its own line end.
+  std::size_t last = composed.size();
+  while (last > 0 && (composed[last - 1] == '\r' || composed[last - 1] == '\n')) --last;
+  const std::size_t ownEnd = LineEndSize(composed, last);
+  composed.resize(last + ownEnd);
+  if (ownEnd == 0) composed += eol;
+  services_.files->WriteWholeFile(Filename, composed);
 }
 
 }  // namespace lirko

@@ -3,6 +3,7 @@
 // playlists (kind 0, profile files) and the console players' flat
 // configuration files (kind 1). Each call reads or writes the file afresh.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/services.h"
@@ -42,8 +43,17 @@ class CfgWriter {
 void WarnLongValue(Services& services);
 void ReportWriteFailure(Services& services, std::uint32_t systemError);
 
-// Where a flat file names the key: the first "key =", else "key=", else the
-// bare key; 0 when none, else the 1-based position.
-std::int32_t FindFlatKey(const std::string& text, const std::string& key);
+// A flat file's line that names the key: its text from the key on (leading
+// blanks skipped) to its line end, and where its first "=" is.
+struct FlatLine {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::size_t equals = std::string::npos;  // npos for the bare key
+};
+
+// Where a flat file names the key as a whole name, without case (text before
+// it on the line or letters around it make another key): the first line of
+// "key =", else of "key=", else the bare key; nullopt when none.
+std::optional<FlatLine> FindFlatKey(const std::string& text, const std::string& key);
 
 }  // namespace lirko

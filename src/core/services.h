@@ -25,6 +25,7 @@ class Drops;
 class Registry;
 class Http;
 class ShellOpener;
+class Hotkeys;
 
 struct Services {
   FileSystem* files = nullptr;
@@ -44,6 +45,7 @@ struct Services {
   Registry* registry = nullptr;  // the file associations
   Http* http = nullptr;          // the notice board's download
   ShellOpener* shell = nullptr;  // mail and web links
+  Hotkeys* hotkeys = nullptr;    // media keys and the global hotkeys
 
   // The settings file's full path and the hand-off message, fixed by Main.
   std::string Filename;

@@ -48,6 +48,12 @@ constexpr std::array kKeys = {
     SettingKey{key::kPlaylistTimesFromTags, kSwitch, "1"},
     // An empty value downloads from our own default address.
     SettingKey{key::kNoticeBoardUrl, kText, "http://lirko.example.org/notice.txt"},
+    // Empty hotkey texts take each action's preset (core/hotkey_choice.cpp).
+    SettingKey{key::kGlobalHotkeys, kSwitch, "0"},
+    SettingKey{key::kHotkeyPlayPause, kText, ""},
+    SettingKey{key::kHotkeyStop, kText, ""},
+    SettingKey{key::kHotkeyNext, kText, ""},
+    SettingKey{key::kHotkeyPrevious, kText, ""},
 };
 
 // Read only, never written. The setup reads the current name first and the

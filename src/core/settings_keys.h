@@ -73,6 +73,13 @@ inline constexpr std::string_view kPlayQueue = "Play Queue";
 inline constexpr std::string_view kPlaylistTimesFromTags = "LirkoPlaylist_Times From Tags";
 // Beyond the original set: where the notice board is downloaded from.
 inline constexpr std::string_view kNoticeBoardUrl = "Lirko_Notice Board URL";
+// Beyond the original set: the second set of global hotkeys (off until
+// switched on in the setup) and each one's key, "Ctrl+Alt+Home" or "None".
+inline constexpr std::string_view kGlobalHotkeys = "Lirko_Global Hotkeys";
+inline constexpr std::string_view kHotkeyPlayPause = "Lirko_Hotkey Play Pause";
+inline constexpr std::string_view kHotkeyStop = "Lirko_Hotkey Stop";
+inline constexpr std::string_view kHotkeyNext = "Lirko_Hotkey Next";
+inline constexpr std::string_view kHotkeyPrevious = "Lirko_Hotkey Previous";
 }  // namespace key
 
 std::span<const SettingKey> SettingKeys();

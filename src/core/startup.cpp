@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "core/first_start.h"
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/settings_keys.h"
@@ -59,13 +60,14 @@ void HandOff(Services& services, const std::string& commandLine) {
 }
 
 StartRoad Main(Services& services, const std::string& commandLine, const StartRoads& roads) {
-  services.Filename = AddBackslash(WindowsDirectory(*services.files)) + std::string(kSettingsFileName);
+  services.Filename = SettingsFilePath(*services.files, services.AppPath);
   services.HandoffMessage = services.instances->RegisterMessage(kHandoffMessageName);
 
   if (services.instances->AnotherInstanceRunning()) {
     HandOff(services, commandLine);
     return StartRoad::HandedOff;
   }
+  NameOwnPlayerWhenNoneIsNamed(services);
 
   if (FileExists(*services.files, commandLine)) {
     const std::string extension = GetExtension(commandLine);

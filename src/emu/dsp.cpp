@@ -89,6 +89,8 @@ struct ChipState {
   int t_main_out[2] = {}, t_echo_out[2] = {}, t_echo_in[2] = {};
   int endx_buf = 0, envx_buf = 0, outx_buf = 0;
   std::int16_t out_l = 0, out_r = 0;
+  // Voices the listener muted: they run on, but add nothing to the mix.
+  int muted = 0;
 };
 
 // The steps of one sample, each named after the clock within the sample's 32
@@ -354,7 +356,7 @@ class Steps {
     }
     voice.interp_pos = (voice.interp_pos & 0x3FFF) + s_.t_pitch;
     // Pitch modulation can ask for more than the buffer holds.
-    if (voice.interp_pos > 0x7FFF) voice.interp_pos = 0x7FFF;
+    if (__builtin_expect(voice.interp_pos > 0x7FFF, 0)) voice.interp_pos = 0x7FFF;
     Output(v, 0);
   }
   template <bool kWhole>
@@ -387,7 +389,7 @@ class Steps {
 
   [[gnu::always_inline]] void Output(int v, int ch) {
     // A silent voice adds nothing, and the sums are already in range.
-    if (output_ == 0) return;
+    if (output_ == 0 || (s_.muted >> v) & 1) return;
     const int amp = (output_ * static_cast<std::int8_t>(VReg(v, kVolL + ch))) >> 7;
     main_out_[ch] = Clamp16(main_out_[ch] + amp);
     if (s_.t_eon & (1 << v)) echo_out_[ch] = Clamp16(echo_out_[ch] + amp);
@@ -555,7 +557,9 @@ void Dsp::Reset() {
 
 void Dsp::LoadRegisters(const std::array<std::uint8_t, kDspRegisters>& registers) {
   ChipState& s = state_->chip;
+  const int muted = s.muted;  // the listener's choice, not the song's
   s = ChipState{};
+  s.muted = muted;
   clock_ = 0;
   sinkCount_ = 0;
   std::memcpy(s.regs, registers.data(), kDspRegisters);
@@ -563,6 +567,10 @@ void Dsp::LoadRegisters(const std::array<std::uint8_t, kDspRegisters>& registers
   s.t_dir = registers[kDir];
   s.t_esa = registers[kEsa];
 }
+
+void Dsp::SetMutedVoices(int mask) { state_->chip.muted = mask & 0xFF; }
+
+int Dsp::MutedVoices() const { return state_->chip.muted; }
 
 std::uint8_t Dsp::Read(std::uint8_t address) const {
   return static_cast<std::uint8_t>(state_->chip.regs[address & 0x7F]);

@@ -29,6 +29,12 @@ class Dsp {
   std::uint8_t Read(std::uint8_t address) const;
   void Write(std::uint8_t address, std::uint8_t value);
 
+  // Voices (bit 0 for voice 1) left out of the main and echo mix: each runs on
+  // as before, its envelope, OUTX and pitch modulation included, so unmuting
+  // brings it back in step. Kept over a reload.
+  void SetMutedVoices(int mask);
+  int MutedVoices() const;
+
   // Advances one output sample (32 CPU clocks) and gives it.
   void RunSample(std::int16_t& left, std::int16_t& right);
 

@@ -7,7 +7,12 @@
 
 namespace lirko::emu::dsp {
 
-inline int Clamp16(int v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+// A branch the predictor nearly always gets right rather than two conditional
+// moves: the voice-by-voice sums then wait on one addition each, not three.
+inline int Clamp16(int v) {
+  if (__builtin_expect(static_cast<unsigned>(v + 32768) > 0xFFFFu, 0)) v = v < 0 ? -32768 : 32767;
+  return v;
+}
 
 // The 512 weights of the four-point interpolation. The chip holds them in a
 // ROM; they are rebuilt here from the windowed-sinc construction that

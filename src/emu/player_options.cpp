@@ -40,9 +40,32 @@ std::string FlatValue(std::string_view text, std::string_view key) {
   return {};
 }
 
+std::optional<int> MutedVoicesFrom(std::string_view value) {
+  int mask = 0;
+  for (const char c : value) {
+    if (c >= '1' && c <= '8') {
+      mask |= 1 << (c - '1');
+    } else if (c != ' ' && c != ',' && c != '\t') {
+      return std::nullopt;
+    }
+  }
+  return mask;
+}
+
+namespace {
+
+void TakeMutedVoices(std::string_view text, OutputFormat& f) {
+  const std::optional<int> mask = MutedVoicesFrom(FlatValue(text, "MutedVoices"));
+  f.mutedVoices = mask.value_or(0);
+  f.mutedUnusable = !mask;
+}
+
+}  // namespace
+
 OutputFormat FormatFromSpcPlayConfig(std::string_view text) {
   static constexpr int kRates[6] = {8000, 11025, 22050, 44100, 16000, 32000};
   OutputFormat f;
+  TakeMutedVoices(text, f);
   int n = 0;
   if (Number(FlatValue(text, "SoundRate"), n) && n >= 0 && n < 6) f.rate = kRates[n];
   if (Number(FlatValue(text, "Stereo"), n) && n == 0) f.channels = 1;
@@ -53,6 +76,7 @@ OutputFormat FormatFromSpcPlayConfig(std::string_view text) {
 
 OutputFormat FormatFromOpenSpcConfig(std::string_view text) {
   OutputFormat f;
+  TakeMutedVoices(text, f);
   int n = 0;
   if (Number(FlatValue(text, "setfreq"), n) && n >= 4000 && n <= 96000) f.rate = n;
   return f;

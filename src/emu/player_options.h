@@ -3,6 +3,7 @@
 // end writes into its folder: spcplay.cfg's keys for player 0, openspc.cfg's
 // for player 1, whichever was written last.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,18 @@ struct OutputFormat {
   int channels = 2;
   int bits = 16;
   int volumePercent = 100;
+  int mutedVoices = 0;         // MutedVoices: bit 0 for voice 1
+  bool mutedUnusable = false;  // MutedVoices held something else than voices 1-8
 };
+
+// The voices a MutedVoices value names: digits 1 to 8, apart or together
+// ("2 5", "25", "2,5"); anything else makes the value unusable.
+std::optional<int> MutedVoicesFrom(std::string_view value);
 
 // "key = value" lines of spcplay.cfg: SoundRate (index 0-5 of 8000, 11025,
 // 22050, 44100, 16000, 32000 Hz), Stereo, Force8Bit, Volume (10-100).
-// Missing or unusable values keep the defaults above.
+// MutedVoices, in either file, sets the voices muted at start. Missing or
+// unusable values keep the defaults above.
 OutputFormat FormatFromSpcPlayConfig(std::string_view text);
 // openspc.cfg: setfreq in Hz; seturate, setgui and setdump change nothing
 // of the sound.

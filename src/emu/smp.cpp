@@ -64,11 +64,10 @@ constexpr std::array<std::uint8_t, kIplRomSize> kIpl = {
 
 constexpr int kTimerDividers[3] = {128, 128, 16};
 
-// A saved song does not say where the chip is inside its sample; it starts a
-// sample this many clocks after the CPU starts, which lines our CPU's writes
-// up with the samples as Game Music Emu plays them (any lag from 27 to 30
-// does).
-constexpr int kChipLag = 29;
+// The two chips share reset and clock, and the timers tick at clocks 1 and 17
+// of the sound chip's sample: with the timers' ticks at multiples of 16 CPU
+// clocks, the chip's first sample starts 31 clocks after the CPU's clock 0.
+constexpr int kChipLag = 31;
 
 }  // namespace
 
@@ -130,7 +129,7 @@ class Smp::Core {
   std::uint16_t Dp(std::uint8_t offset) const {
     return static_cast<std::uint16_t>(((regs_.psw & kFlagP) ? 0x100 : 0) | offset);
   }
-  [[gnu::always_inline]] std::uint16_t ReadDpWord(std::uint8_t offset);
+  [[gnu::always_inline]] std::uint16_t ReadDpWord(std::uint8_t offset, bool idleBetween = false);
   [[gnu::always_inline]] void Push(std::uint8_t value);
   [[gnu::always_inline]] std::uint8_t Pop();
   [[gnu::always_inline]] void SetNz(std::uint8_t value);
@@ -224,6 +223,7 @@ void Smp::CatchUp(Timer& t) {
 }
 
 std::uint8_t Smp::ReadIo(std::uint16_t address) {
+  if (ioLog_ != nullptr) ioLog_->push_back({clock_, address, false});
   switch (address) {
     case 0xF0:
     case 0xF1:
@@ -272,6 +272,7 @@ void Smp::WriteControl(std::uint8_t value) {
 }
 
 void Smp::WriteIo(std::uint16_t address, std::uint8_t value) {
+  if (ioLog_ != nullptr) ioLog_->push_back({clock_, address, true});
   switch (address) {
     case 0xF0:
       test_ = value;
@@ -314,8 +315,9 @@ void Smp::Poke(std::uint16_t address, std::uint8_t value) {
   if (address >= 0xF0 && address <= 0xFF) WriteIo(address, value);
 }
 
-inline std::uint16_t Smp::Core::ReadDpWord(std::uint8_t offset) {
+inline std::uint16_t Smp::Core::ReadDpWord(std::uint8_t offset, bool idleBetween) {
   const std::uint8_t lo = Read(Dp(offset));
+  if (idleBetween) Idle(1);
   return static_cast<std::uint16_t>(lo | (Read(Dp(static_cast<std::uint8_t>(offset + 1))) << 8));
 }
 
@@ -462,14 +464,43 @@ inline int Smp::Core::Execute(int budget) {
 
   // Address helpers: each fetches its operands as the instruction does.
   auto dpAddr = [&] { return Dp(Fetch()); };
-  auto dpX = [&] { return Dp(static_cast<std::uint8_t>(Fetch() + r.x)); };
-  auto dpY = [&] { return Dp(static_cast<std::uint8_t>(Fetch() + r.y)); };
+  // An indexed or indirect mode spends its internal clock where the timing
+  // tables put it, before the access it leads to.
+  auto dpX = [&] {
+    const std::uint16_t a = Dp(static_cast<std::uint8_t>(Fetch() + r.x));
+    Idle(1);
+    return a;
+  };
+  auto dpY = [&] {
+    const std::uint16_t a = Dp(static_cast<std::uint8_t>(Fetch() + r.y));
+    Idle(1);
+    return a;
+  };
   auto abs = [&] { return Fetch16(); };
-  auto absX = [&] { return static_cast<std::uint16_t>(Fetch16() + r.x); };
-  auto absY = [&] { return static_cast<std::uint16_t>(Fetch16() + r.y); };
-  auto indX = [&] { return Dp(r.x); };
-  auto indDpX = [&] { return ReadDpWord(static_cast<std::uint8_t>(Fetch() + r.x)); };
-  auto indDpY = [&] { return static_cast<std::uint16_t>(ReadDpWord(Fetch()) + r.y); };
+  auto absX = [&] {
+    const auto a = static_cast<std::uint16_t>(Fetch16() + r.x);
+    Idle(1);
+    return a;
+  };
+  auto absY = [&] {
+    const auto a = static_cast<std::uint16_t>(Fetch16() + r.y);
+    Idle(1);
+    return a;
+  };
+  auto indX = [&] {
+    Idle(1);
+    return Dp(r.x);
+  };
+  auto indDpX = [&] {
+    const auto d = static_cast<std::uint8_t>(Fetch() + r.x);
+    Idle(1);
+    return ReadDpWord(d);
+  };
+  auto indDpY = [&] {
+    const auto a = static_cast<std::uint16_t>(ReadDpWord(Fetch()) + r.y);
+    Idle(1);
+    return a;
+  };
   // The 13-bit address and bit number of the bit instructions.
   auto bitAddr = [&](int& bit) {
     const std::uint16_t w = Fetch16();
@@ -583,6 +614,7 @@ inline int Smp::Core::Execute(int budget) {
             const std::uint8_t v = Alu(aluOp, Read(d), src);
             if (writes) Write(d, v);
           } else {  // (X),(Y)
+            Idle(1);
             const std::uint8_t src = Read(Dp(r.y));
             const std::uint16_t d = Dp(r.x);
             const std::uint8_t v = Alu(aluOp, Read(d), src);
@@ -612,8 +644,10 @@ inline int Smp::Core::Execute(int budget) {
     case 0xE1:
     case 0xF1: {  // TCALL n
       const std::uint16_t vector = static_cast<std::uint16_t>(0xFFDE - 2 * hi);
+      Idle(1);
       Push(static_cast<std::uint8_t>(r.pc >> 8));
       Push(static_cast<std::uint8_t>(r.pc));
+      Idle(1);
       const std::uint8_t pcl = Read(vector);
       r.pc = static_cast<std::uint16_t>(pcl | (Read(static_cast<std::uint16_t>(vector + 1)) << 8));
       break;
@@ -727,6 +761,7 @@ inline int Smp::Core::Execute(int budget) {
       const std::uint16_t a = bitAddr(bit);
       const std::uint8_t v = Read(a);
       const auto mask = static_cast<std::uint8_t>(1 << bit);
+      Idle(1);
       Write(a, static_cast<std::uint8_t>(Flag(kFlagC) ? (v | mask) : (v & ~mask)));
       break;
     }
@@ -803,27 +838,35 @@ inline int Smp::Core::Execute(int budget) {
 
     // Stack.
     case 0x0D:
+      Idle(1);
       Push(r.psw);
       break;
     case 0x2D:
+      Idle(1);
       Push(r.a);
       break;
     case 0x4D:
+      Idle(1);
       Push(r.x);
       break;
     case 0x6D:
+      Idle(1);
       Push(r.y);
       break;
     case 0x8E:
+      Idle(2);
       r.psw = Pop();
       break;
     case 0xAE:
+      Idle(2);
       r.a = Pop();
       break;
     case 0xCE:
+      Idle(2);
       r.x = Pop();
       break;
     case 0xEE:
+      Idle(2);
       r.y = Pop();
       break;
 
@@ -833,6 +876,7 @@ inline int Smp::Core::Execute(int budget) {
       const std::uint16_t a = abs();
       const std::uint8_t v = Read(a);
       SetNz(static_cast<std::uint8_t>(r.a - v));
+      Read(a);  // read twice, then written
       Write(a, static_cast<std::uint8_t>(op == 0x0E ? (v | r.a) : (v & ~r.a)));
       break;
     }
@@ -884,6 +928,7 @@ inline int Smp::Core::Execute(int budget) {
       break;
     case 0x1F: {  // JMP [!a+X]
       const auto a = static_cast<std::uint16_t>(Fetch16() + r.x);
+      Idle(1);
       const std::uint8_t pcl = Read(a);
       r.pc = static_cast<std::uint16_t>(pcl | (Read(static_cast<std::uint16_t>(a + 1)) << 8));
       break;
@@ -893,6 +938,7 @@ inline int Smp::Core::Execute(int budget) {
       break;
     case 0x3F: {  // CALL !a
       const std::uint16_t target = Fetch16();
+      Idle(1);
       Push(static_cast<std::uint8_t>(r.pc >> 8));
       Push(static_cast<std::uint8_t>(r.pc));
       r.pc = target;
@@ -900,17 +946,20 @@ inline int Smp::Core::Execute(int budget) {
     }
     case 0x4F: {  // PCALL u
       const std::uint8_t u = Fetch();
+      Idle(1);
       Push(static_cast<std::uint8_t>(r.pc >> 8));
       Push(static_cast<std::uint8_t>(r.pc));
       r.pc = static_cast<std::uint16_t>(0xFF00 | u);
       break;
     }
     case 0x0F: {  // BRK
+      Idle(1);
       Push(static_cast<std::uint8_t>(r.pc >> 8));
       Push(static_cast<std::uint8_t>(r.pc));
       Push(r.psw);
       SetFlag(kFlagB, true);
       SetFlag(kFlagI, false);
+      Idle(1);
       const std::uint8_t pcl = Read(0xFFDE);
       r.pc = static_cast<std::uint16_t>(pcl | (Read(0xFFDF) << 8));
       break;
@@ -929,14 +978,17 @@ inline int Smp::Core::Execute(int budget) {
 
     // Word operations on a direct-page pair (the high byte wraps in the page).
     case 0x1A:
-    case 0x3A: {  // DECW, INCW
+    case 0x3A: {  // DECW, INCW: the low byte is written before the high is read
       const std::uint8_t d = Fetch();
       const std::uint16_t lo16 = Dp(d);
       const std::uint16_t hi16 = Dp(static_cast<std::uint8_t>(d + 1));
-      const std::uint8_t l = Read(lo16);
-      std::uint16_t w = static_cast<std::uint16_t>(l | (Read(hi16) << 8));
-      w = static_cast<std::uint16_t>(op == 0x3A ? w + 1 : w - 1);
-      Write(lo16, static_cast<std::uint8_t>(w));
+      const int delta = op == 0x3A ? 1 : -1;
+      const int low = Read(lo16) + delta;
+      Write(lo16, static_cast<std::uint8_t>(low));
+      // The carry or borrow of the low byte goes on into the high.
+      const int carry = low > 0xFF ? 1 : (low < 0 ? -1 : 0);
+      const auto high = static_cast<std::uint8_t>(Read(hi16) + carry);
+      const auto w = static_cast<std::uint16_t>((high << 8) | (low & 0xFF));
       Write(hi16, static_cast<std::uint8_t>(w >> 8));
       SetFlag(kFlagN, w & 0x8000);
       SetFlag(kFlagZ, w == 0);
@@ -944,8 +996,8 @@ inline int Smp::Core::Execute(int budget) {
     }
     case 0x5A:
     case 0x7A:
-    case 0x9A: {  // CMPW, ADDW, SUBW YA,d
-      const std::uint16_t w = ReadDpWord(Fetch());
+    case 0x9A: {  // CMPW, ADDW, SUBW YA,d; the last two idle between the bytes
+      const std::uint16_t w = ReadDpWord(Fetch(), op != 0x5A);
       const int ya = (r.y << 8) | r.a;
       if (op == 0x5A) {
         const int diff = ya - w;
@@ -967,7 +1019,7 @@ inline int Smp::Core::Execute(int budget) {
       break;
     }
     case 0xBA: {  // MOVW YA,d
-      const std::uint16_t w = ReadDpWord(Fetch());
+      const std::uint16_t w = ReadDpWord(Fetch(), true);
       r.a = static_cast<std::uint8_t>(w);
       r.y = static_cast<std::uint8_t>(w >> 8);
       SetFlag(kFlagN, w & 0x8000);
@@ -1100,7 +1152,8 @@ inline int Smp::Core::Execute(int budget) {
       Write(dpAddr(), v);
       break;
     }
-    case 0xAF:  // MOV (X)+,A
+    case 0xAF:  // MOV (X)+,A: two internal clocks, no read
+      Idle(2);
       Write(Dp(r.x), r.a);
       ++r.x;
       break;
@@ -1134,6 +1187,7 @@ inline int Smp::Core::Execute(int budget) {
       SetNz(r.a = Fetch());
       break;
     case 0xBF:  // MOV A,(X)+
+      Idle(1);
       SetNz(r.a = Read(Dp(r.x)));
       ++r.x;
       break;
@@ -1185,7 +1239,7 @@ inline int Smp::Core::Execute(int budget) {
       smp_.halted_ = true;
       break;
   }
-  // Internal clocks the instruction spends beyond its bus accesses.
+  // The internal clocks that come after the instruction's last access.
   const std::uint64_t spent = clock_ - start;
   if (spent < static_cast<std::uint64_t>(clocks)) clock_ = start + static_cast<std::uint64_t>(clocks);
   if (backToPoll) clocks += SkipTimerPoll(budget - clocks);

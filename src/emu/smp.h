@@ -3,6 +3,7 @@
 // four ports, the DSP window and the boot ROM at 0xFFC0.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "emu/dsp.h"
 
@@ -83,6 +84,15 @@ class Smp {
   std::uint8_t OutPort(int i) const { return outPorts_[i & 3]; }
   void SetInPort(int i, std::uint8_t value) { inPorts_[i & 3] = value; }
 
+  // An access to the I/O page (0xF0-0xFF) and the clock it was made at.
+  struct IoAccess {
+    std::uint64_t clock;
+    std::uint16_t address;
+    bool write;
+  };
+  // Records every I/O page access the program makes into log (null: none).
+  void LogIo(std::vector<IoAccess>* log) { ioLog_ = log; }
+
   // Bus access as the program sees it (I/O page and boot ROM included),
   // without spending clocks; for tests and debugging.
   std::uint8_t Peek(std::uint16_t address);
@@ -125,6 +135,7 @@ class Smp {
   std::uint8_t test_ = 0x0A;
   bool iplEnabled_ = true;
   bool halted_ = false;
+  std::vector<IoAccess>* ioLog_ = nullptr;
 };
 
 }  // namespace lirko::emu

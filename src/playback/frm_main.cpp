@@ -49,14 +49,13 @@ void StyleLine(ui::Label& l, std::string caption) {
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// mm-dd-yyyy
-std::string DateText(const LocalTime& t) {
-  return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + std::to_string(t.year);
-}
-
 constexpr int kSaturdayIndex = 6;  // LocalTime counts from Sunday = 0
 
 }  // namespace
+
+std::string DateText(const LocalTime& t) {
+  return TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + std::to_string(t.year);
+}
 
 FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, ZipListView& zipPicker,
                  MainWindowLinks links)
@@ -67,7 +66,8 @@ FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, Z
       queue_(queue),
       zipLists_(zipLists),
       zipPicker_(zipPicker),
-      links_(std::move(links)) {
+      links_(std::move(links)),
+      globalKeys_(services.hotkeys) {
   if (services.volume != nullptr) {
     deviceVolume_ = services.volume;
     ownVolume_ = std::make_unique<OwnPlayerVolume>(*deviceVolume_, [this] { return spcemu_.get(); });
@@ -193,6 +193,7 @@ void FrmMain::WireEvents() {
   mnuOptionsSetup->onClick = guard([this] {
     RunAroundButtonTimers(links_.setupDialog);
     NamePlayers();  // a path may now name our own player, or no longer
+    ApplyHotkeys();
   });
   mnuOptionsAbout->onClick = guard([this] { RunAroundButtonTimers(links_.aboutBox); });
   mnuOptionsUpdates->onClick = guard([this] {
@@ -289,10 +290,13 @@ void FrmMain::Form_Load() {
   CenterOnWorkArea(*this);
 
   cSubclass.SetHwnd(Handle());
-  for (std::uint32_t msg : {Svc().HandoffMessage, kWmActivateApp, kWmSize, kWmDropFiles, kWmActivate}) {
+  for (std::uint32_t msg :
+       {Svc().HandoffMessage, kWmActivateApp, kWmSize, kWmDropFiles, kWmActivate, kWmHotkey, kWmAppCommand}) {
     cSubclass.SetMessages(msg, true);
   }
   if (Svc().drops != nullptr) Svc().drops->AcceptFiles(Handle(), cSubclass.Messages(kWmDropFiles));
+  globalKeys_.Attach(Handle());
+  ApplyHotkeys();
 }
 
 void FrmMain::Form_Unload() {
@@ -307,6 +311,7 @@ void FrmMain::Form_Unload() {
   }
   spcemu_.reset();
   StopButtonTimers(*this);
+  globalKeys_.Detach();
   cSubclass.SetHwnd(0);
   cSysTray1.SetInTray(false);
 }
@@ -396,14 +401,11 @@ void FrmMain::cSysTray1_MouseDblClick(std::int16_t, std::int32_t) {
 }
 
 void FrmMain::ExitProgram() {
-  FileSystem& files = *Svc().files;
-  const std::string temp = TempFolder(files);
-  if (files.Lookup(temp)) {
-    // A file still in use keeps the folder; the exit goes on.
-    try {
-      ClearFolder(files, temp);
-    } catch (const Error&) {
-    }
+  // A file still in use keeps the folder, and without a temporary folder
+  // there is nothing to clear: the exit goes on either way.
+  try {
+    ClearTempFolder(*Svc().files);
+  } catch (const Error&) {
   }
   UnloadAllForms(Ui());
 }

@@ -11,6 +11,8 @@
 
 #include "controls/cool_button.h"
 #include "controls/subclass.h"
+#include "platform/clock.h"
+#include "playback/global_keys.h"
 #include "playback/play_queue.h"
 #include "player/own_player_volume.h"
 #include "player/spc_emu.h"
@@ -22,6 +24,9 @@
 #include "ui/form.h"
 
 namespace lirko {
+
+// A day as the settings keep it ("LastCheck"): mm-dd-yyyy.
+std::string DateText(const LocalTime& t);
 
 // The windows the main window opens that belong to other parts of the
 // program. The program fills in those that exist; an empty one does nothing.
@@ -169,6 +174,12 @@ class FrmMain : public ui::Form {
   void PlayMessaged();
   // Tells the user why a single file cannot be played; false for a song.
   bool RefusedAsNoSong(const std::string& file);
+  // A media key or hotkey: what the transport buttons do. Play/Pause plays
+  // when nothing plays and stops otherwise.
+  void TransportKey(Transport command);
+  // The second set of hotkeys as the settings now hold it; a chosen key
+  // another program holds is told in a box.
+  void ApplyHotkeys();
 
   // The window's own handlers.
   void slcbOptions_Click();
@@ -195,6 +206,9 @@ class FrmMain : public ui::Form {
   void TimersOff();
   void Guarded(const std::function<void()>& handler);
   void ApplyLoadedQueue();
+  // The mode item's work but for its Play: what a hand-off needs before it
+  // loads the playlist it names.
+  void SetPlaylistMode(bool on);
   void HandleDrop(std::uintptr_t drop);
   void HandleHandoff(std::uintptr_t code);
   bool ViewerOpen() const;
@@ -226,6 +240,10 @@ class FrmMain : public ui::Form {
   std::vector<std::function<void()>> waiting_;
   // A Stop asked for during a change: the change starts nothing new.
   bool stopAsked_ = false;
+  // Counts Play's runs, so a routine can tell whether a load on its way
+  // already started the song it would start.
+  std::uint32_t plays_ = 0;
+  GlobalKeys globalKeys_;
 };
 
 }  // namespace lirko

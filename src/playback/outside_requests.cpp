@@ -24,7 +24,15 @@ constexpr const char* kHandedSongMissing = "Sorry, file to be played couldn't be
 }  // namespace
 
 bool IsDropExtension(const std::string& extension) {
-  return extension.empty() || InStr(1, kDropExtensions, ToUpper(extension)) != 0;
+  if (extension.empty()) return true;  // a name without a dot is offered to the player
+  const std::string wanted = ToUpper(extension);
+  std::string_view list = kDropExtensions;
+  while (!list.empty()) {
+    const std::size_t space = list.find(' ');
+    if (list.substr(0, space) == wanted) return true;
+    list = space == std::string_view::npos ? std::string_view{} : list.substr(space + 1);
+  }
+  return false;
 }
 
 void FrmMain::cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam,
@@ -42,6 +50,17 @@ void FrmMain::cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::i
         imgInactive.SetVisible(false);
       });
     }
+    return;
+  }
+  if (msg == kWmAppCommand || msg == kWmHotkey) {
+    const Transport command = globalKeys_.Command(msg, wParam, lParam);
+    if (command == Transport::kNone) {
+      // Not ours: the window's procedure hands an app command on to the shell.
+      result = cSubclass.CallWndProc(msg, wParam, lParam);
+      return;
+    }
+    Guarded([&] { TransportKey(command); });
+    result = msg == kWmAppCommand ? 1 : 0;  // an app command answered TRUE is taken
     return;
   }
   // The window's procedure is not there to catch what goes wrong here.
@@ -65,6 +84,38 @@ void FrmMain::cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::i
       HandleHandoff(wParam);
     }
   });
+}
+
+void FrmMain::TransportKey(Transport command) {
+  // A song being started counts as playing: Play/Pause then stops it.
+  const bool playing = ChangingSong() || spcemu().Playing();
+  switch (command) {
+    case Transport::kPlayPause:
+      (playing ? slcbStop : slcbPlay).onClick();
+      break;
+    case Transport::kPlay:
+      if (!playing) slcbPlay.onClick();
+      break;
+    case Transport::kPause:
+      if (playing) slcbStop.onClick();
+      break;
+    case Transport::kStop:
+      slcbStop.onClick();
+      break;
+    case Transport::kNext:
+      slcbNext.onClick();
+      break;
+    case Transport::kPrevious:
+      slcbPrev.onClick();
+      break;
+    case Transport::kNone:
+      break;
+  }
+}
+
+void FrmMain::ApplyHotkeys() {
+  const std::vector<std::string> held = globalKeys_.Apply(ReadHotkeySet(Svc()));
+  if (!held.empty()) Svc().dialogs->MessageBox(HeldKeysMessage(held), mb::kIconWarning, "Hotkeys");
 }
 
 void FrmMain::HandleDrop(std::uintptr_t drop) {
@@ -108,9 +159,11 @@ void FrmMain::HandleHandoff(std::uintptr_t code) {
       PlayMessaged();
       break;
     case kHandoffLoadPlaylist: {
-      // The mode switch and the load may each change the song: one change.
+      // The mode switch and the load may each change the song: one change,
+      // and one start of the song.
       SongChange change(*this);
-      if (!UsePlayList) mnuOptionsPlaylistMode_Click();
+      const std::uint32_t plays = plays_;
+      if (!UsePlayList) SetPlaylistMode(true);  // loads the named playlist when none is loaded
       const std::string queue = Settings(Svc()).ReadText(key::kCurrentQueue);
       if (FileExists(*Svc().files, queue)) {
         CurrentPlaylist = queue;
@@ -121,7 +174,7 @@ void FrmMain::HandleHandoff(std::uintptr_t code) {
       mnuOptionsPlaylistMode->SetChecked(true);
       SwitchToPlaylist();
       mnuPopupPlaylist->SetEnabled(true);
-      LoadPlaylist();
+      if (plays_ == plays) LoadPlaylist();
       if (ViewerOpen() && links_.viewerReload) links_.viewerReload();
       break;
     }

@@ -126,6 +126,7 @@ void FrmMain::StartPlay() {
 
 void FrmMain::Play() {
   SongChange change(*this);
+  ++plays_;
   Dialogs& dialogs = *Svc().dialogs;
   FileSystem& files = *Svc().files;
   bool ready = false;
@@ -141,7 +142,13 @@ void FrmMain::Play() {
     Trap(dialogs, [&] { entry = queue_[CurrentSong]; });
     std::string file;
     if (FileExists(files, entry.ZF)) {
-      const std::string folder = TempFolder(files);
+      std::string folder;
+      Trap(dialogs, [&] { folder = TempFolder(files); });
+      if (folder.empty()) {  // told already: there is nowhere to unpack it
+        TimersOff();
+        lblTime.SetCaption(main_text::kNotPlaying);
+        return;
+      }
       Trap(dialogs, [&] { ClearTempFolder(files); });
       Trap(dialogs, [&] { files.MakeFolder(folder); });
       // The entry names the member with its folders ("more\\track01.spc"):

@@ -38,7 +38,8 @@ void FrmMain::LoadPlaylist() {
       CurrentSong = 0;
       const std::string playing = spcemu().DisplayName;
       for (std::int32_t i = 0; i <= queue_.UBound(); ++i) {
-        if (Like(EntryName(queue_[i].Filename), playing)) {
+        // Literally: names may hold the pattern characters # [ ? *.
+        if (EntryName(queue_[i].Filename) == playing) {
           CurrentSong = static_cast<std::int16_t>(i);
           break;
         }
@@ -101,22 +102,30 @@ void FrmMain::SwitchToSingle() {
 }
 
 void FrmMain::mnuOptionsPlaylistMode_Click() {
-  mnuOptionsPlaylistMode->SetChecked(!mnuOptionsPlaylistMode->Checked());
-  UsePlayList = mnuOptionsPlaylistMode->Checked();
+  const std::uint32_t plays = plays_;
+  SetPlaylistMode(!mnuOptionsPlaylistMode->Checked());
+  if (!UsePlayList) return;
+  if (!FileExists(*Svc().files, CurrentPlaylist)) {
+    lblTime.SetCaption(main_text::kSelectPlaylist);
+  } else if (plays_ == plays) {
+    // Only when the load on the way did not start its first entry already.
+    Play();
+  }
+}
+
+void FrmMain::SetPlaylistMode(bool on) {
+  mnuOptionsPlaylistMode->SetChecked(on);
+  UsePlayList = on;
   if (UsePlayList) {
     SwitchToPlaylist();
     mnuPopupPlaylist->SetEnabled(true);
-    if (FileExists(*Svc().files, CurrentPlaylist)) {
-      Play();
-    } else {
-      lblTime.SetCaption(main_text::kSelectPlaylist);
-    }
   } else {
     SwitchToSingle();
     lblTime.SetCaption(main_text::kSingleFileMode);
     mnuPopupPlaylist->SetEnabled(false);
-    // The song plays on, without a countdown.
-    if (spcemu().Playing()) tmrCountdown.SetEnabled(false);
+    // The song plays on, without a countdown; after a start that failed the
+    // countdown must not move on to a next entry either.
+    tmrCountdown.SetEnabled(false);
   }
   Settings(Svc()).Write(key::kPlayListEnabled, UsePlayList ? "1" : "0");
 }

@@ -231,4 +231,14 @@ std::vector<std::uint8_t> BuildXid6(const Xid6Times& times) {
   return out;
 }
 
+std::string PrintableTagText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    shown += b == '\t' ? ' ' : (b < 0x20 || b == 0x7F) ? '?' : c;
+  }
+  return shown;
+}
+
 }  // namespace lirko

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lirko {
@@ -64,6 +65,12 @@ std::optional<std::int32_t> ReadSongPlayingSeconds(FileSystem& files, const std:
 // and for a file that cannot be read here (the player's own start says so).
 // Reads the song's first 0x10180 bytes at most.
 std::string SongFileProblem(FileSystem& files, const std::string& path);
+
+// A tag's text as it may be shown on a console or a label: control
+// characters (ESC sequences that clear or colour a console among them)
+// become "?", a tab a space; every other byte stays, so text in any code
+// page survives.
+std::string PrintableTagText(std::string_view text);
 
 // The extended tag holding these items, to append to a 0x10200-byte song
 // (sample songs and tests).

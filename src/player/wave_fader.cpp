@@ -77,6 +77,7 @@ void WaveFader::SetDevice(std::int32_t packed) {
 void WaveFader::FadeDownVolume() {
   if (!services_.volume->ReachesPlayers()) return;
   if (!ReadVolume(savedVolume_)) return;
+  volumeSaved_ = true;
   const std::int32_t rate = VolReductionRate;
   // A rate that takes nothing off never reaches the band, and a silent
   // device would first be stepped through loud values: neither is faded.
@@ -96,7 +97,7 @@ void WaveFader::FadeDownVolume() {
 }
 
 void WaveFader::FadeUpVolume() {
-  if (!services_.volume->ReachesPlayers()) return;
+  if (!services_.volume->ReachesPlayers() || !volumeSaved_) return;
   std::int32_t v = 0;
   if (!ReadVolume(v)) return;
   const std::int32_t rate = VolReductionRate;
@@ -117,7 +118,7 @@ void WaveFader::FadeUpVolume() {
 }
 
 void WaveFader::RestoreVolume() {
-  if (!services_.volume->ReachesPlayers()) return;
+  if (!services_.volume->ReachesPlayers() || !volumeSaved_) return;
   SetDevice(savedVolume_);
 }
 

@@ -31,6 +31,8 @@ class WaveFader {
   // the fade. Where the volume reaches no player, all three do nothing.
   void FadeDownVolume();
   // Steps back up to the saved volume, stopping where a step would pass it.
+  // Both this and RestoreVolume put back only a volume a fade down read:
+  // without one they would write silence.
   void FadeUpVolume();
   void RestoreVolume();
 
@@ -43,6 +45,7 @@ class WaveFader {
   std::int32_t interval_ = 0;
   std::int32_t deviceId_ = 0;
   std::int32_t savedVolume_ = 0;
+  bool volumeSaved_ = false;
 };
 
 // The text for a wave-out result code.

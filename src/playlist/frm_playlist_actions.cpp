@@ -19,8 +19,19 @@ constexpr const char* kDiscardChanges = "Are you sure you want to discard change
 
 }  // namespace
 
-void FrmPlaylistControl::ReadQueueFile() {
-  queue_ = ReadQueue(Svc(), queueFile_);
+void FrmPlaylistControl::ReadQueueFile(bool load) {
+  EditorQueue read = ReadEditorQueue(Svc(), queueFile_);
+  queue_ = std::move(read.usable);
+  held_ = std::move(read.held);
+  clearedUnasked_ = false;
+  if (load && !held_.empty()) {
+    const std::size_t count = held_.size();
+    Ask(std::to_string(count) + (count == 1 ? " entry" : " entries") + " of " + QueueName(queueFile_) +
+            (count == 1 ? " names a song that" : " name songs that") +
+            " cannot be found now (on a drive that is not plugged in, say).\r\n\r\nThey are not shown, "
+            "but they stay in the playlist where they are when it is saved.",
+        mb::kOk | mb::kIconInformation, "Songs not found");
+  }
   lstQueue.Clear();
   for (const QueueEntry& e : queue_) lstQueue.AddItem(e.Filename, lstQueue.ListCount());
   if (!queue_.empty()) {
@@ -37,7 +48,7 @@ bool FrmPlaylistControl::SaveToQueueFile() {
     SaveQueueAs();
     return !queueEdited_;
   }
-  if (!SaveQueue(Svc(), queueFile_, queue_) && !queue_.empty()) return false;
+  if (!SaveQueue(Svc(), queueFile_, queue_, {}, held_) && !(queue_.empty() && held_.empty())) return false;
   queueEdited_ = false;
   return true;
 }
@@ -48,8 +59,8 @@ void FrmPlaylistControl::NewPlaylist() {
   queueFile_.clear();
   SetQueueLabel(kNewQueue);
   queue_.clear();
+  held_.clear();
   lstQueue.Clear();
-  txtDuration.SetEnabled(false);
   queueEdited_ = true;
 }
 
@@ -69,7 +80,7 @@ void FrmPlaylistControl::LoadPlaylist() {
     if (!chosen) return;
     if (FileExists(*Svc().files, *chosen)) queueFile_ = *chosen;
     settings.Write(key::kRecentQueueFile, *chosen);
-    ReadQueueFile();
+    ReadQueueFile(/*load*/ true);
     playListChanged_ = true;
   } catch (const Error& e) {
     Ask("Internal error number " + std::to_string(e.Number()) + " occred in mnuLoadPlaylist_click!", mb::kOk,
@@ -79,7 +90,7 @@ void FrmPlaylistControl::LoadPlaylist() {
 
 void FrmPlaylistControl::LoadInternalPlaylist() {
   queueFile_.clear();
-  ReadQueueFile();
+  ReadQueueFile(/*load*/ true);
   SetQueueLabel(kInternalQueue);
 }
 
@@ -124,7 +135,8 @@ void FrmPlaylistControl::SaveQueueAs() {
   };
   queueFile_ = *chosen;
   if (RightOfLast(queueFile_, "\\").find('.') == std::string::npos) queueFile_ += ".lpl";
-  const bool saved = step([&] { return SaveQueue(Svc(), queueFile_, queue_) || queue_.empty(); });
+  const bool saved = step(
+      [&] { return SaveQueue(Svc(), queueFile_, queue_, {}, held_) || (queue_.empty() && held_.empty()); });
   if (!saved) {
     // Nothing was written: the label names the new file, the edits stay.
     SetQueueLabel(QueueName(queueFile_));
@@ -158,9 +170,9 @@ void FrmPlaylistControl::Ok() {
     }
   }
   if (defaultDuration_ != 0) settings.Write(key::kDefDuration, std::to_string(defaultDuration_));
-  // An unedited queue without a file has nothing to write, and asking for
-  // a name for it would only be in the way.
-  if (!queueFile_.empty()) SavePlaylist();
+  // A queue that was not edited is not written: a save of what was read
+  // could only lose what the reader left out. "Remove all files" is written.
+  if (!queueFile_.empty() && clearedUnasked_) SavePlaylist();
   settings.Write(key::kCurrentQueue, queueFile_);
   Close(true);
 }

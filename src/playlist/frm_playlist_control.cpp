@@ -256,9 +256,15 @@ void FrmPlaylistControl::WireEvents() {
   flbFiles.onMouseDown = [this](int button, int) {
     if (button == ui::mouse::kLeft && flbFiles.ListIndex() >= 0) flbFiles.Drag(ui::DragAction::Begin);
   };
-  lstQueue.onDragDrop = [this](ui::Control& source, std::int32_t, std::int32_t) { QueueDrop(source); };
-  flbFiles.onDragDrop = [this](ui::Control& source, std::int32_t, std::int32_t) { FileAreaDrop(source); };
-  lstZipList.onDragDrop = [this](ui::Control& source, std::int32_t, std::int32_t) { FileAreaDrop(source); };
+  lstQueue.onDragDrop = [this](ui::Control& source, std::int32_t, std::int32_t) {
+    QueueDrop(lstQueue, source);
+  };
+  flbFiles.onDragDrop = [this](ui::Control& source, std::int32_t, std::int32_t) {
+    FileAreaDrop(flbFiles, source);
+  };
+  lstZipList.onDragDrop = [this](ui::Control& source, std::int32_t, std::int32_t) {
+    FileAreaDrop(lstZipList, source);
+  };
   for (ui::Control* c :
        std::initializer_list<ui::Control*>{&cmdAdd, &cmdRemove, &cmdGetFiles, &cmdPlaylistActions,
                                            &cmdDefaultDuration, &txtDuration, &lblQueueFileName}) {
@@ -291,7 +297,7 @@ void FrmPlaylistControl::Form_Load() {
     queueFile_.clear();
     SetQueueLabel(kInternalQueue);
   }
-  ReadQueueFile();
+  ReadQueueFile(/*load*/ true);
 
   const std::string recent = settings.ReadText(key::kRecentPath);
   std::optional<PathInfo> found;
@@ -389,7 +395,6 @@ void FrmPlaylistControl::Remove() {
   if (at < 0 || at >= static_cast<std::int32_t>(queue_.size())) return;
   queue_.erase(queue_.begin() + at);
   lstQueue.RemoveItem(at);
-  if (queue_.empty()) txtDuration.SetEnabled(false);
 }
 
 void FrmPlaylistControl::AddAllFiles() {
@@ -397,6 +402,12 @@ void FrmPlaylistControl::AddAllFiles() {
   const bool timesFromTags = Settings(Svc()).ReadSwitch(key::kPlaylistTimesFromTags);
   ui::ListBox& shown = ShownList();
   const std::int32_t count = shown.ListCount();
+  // One refusal for the batch, not one box per song.
+  if (count > 0 && !BoxDuration()) {
+    queueEdited_ = true;
+    Ask("Please set the duration to a numeric value!", mb::kOk | mb::kIconWarning, "Nope!");
+    return;
+  }
   Screen* screen = Svc().screen;
   const MousePointer before = screen ? screen->Pointer() : MousePointer::Default;
   if (screen) screen->SetPointer(MousePointer::Hourglass);
@@ -411,7 +422,9 @@ void FrmPlaylistControl::RemoveAllFiles() {
   if (Ask("Are you sure you want to clear the playlist?", mb::kYesNo | mb::kIconQuestion, "Question") !=
       mb::kAnswerYes)
     return;
+  clearedUnasked_ = clearedUnasked_ || !queue_.empty() || !held_.empty();
   queue_.clear();
+  held_.clear();
   lstQueue.Clear();
 }
 
@@ -437,13 +450,10 @@ void FrmPlaylistControl::MoveQueueLine(std::int32_t from, std::int32_t to) {
 }
 
 void FrmPlaylistControl::txtDuration_Change() {
+  if (resettingBox_) return;
+  // With no line selected the box holds the time for the next Add only.
   const std::int32_t at = lstQueue.ListIndex();
-  if (at < 0 || at >= static_cast<std::int32_t>(queue_.size())) {
-    if (resettingBox_) return;
-    txtDuration.SetEnabled(false);
-    if (!txtDuration.Text().empty()) txtDuration.SetText("");
-    return;
-  }
+  if (at < 0 || at >= static_cast<std::int32_t>(queue_.size())) return;
   const auto number = ParseNumeric(txtDuration.Text());
   const auto whole = ToInteger32(txtDuration.Text());
   if (!number || !whole || *number <= 2) return;
@@ -582,18 +592,19 @@ void FrmPlaylistControl::NoDropOver(ui::Control& source, ui::DragState state) {
   source.SetDragIcon(state == ui::DragState::Leave ? MousePointer::Default : MousePointer::NoDrop);
 }
 
-void FrmPlaylistControl::QueueDrop(ui::Control& source) {
+// A press and release on one control (a click) is no drop.
+void FrmPlaylistControl::QueueDrop(ui::Control& target, ui::Control& source) {
   const std::string dragged = DraggedText(source);
-  if (dragged.empty()) return;
+  if (dragged.empty() || &target == &source) return;
   if (EqualsNoCase(dragged, flbFiles.FileName()) || EqualsNoCase(dragged, lstZipList.Text())) {
     Add();
     source.SetDragIcon(MousePointer::Default);
   }
 }
 
-void FrmPlaylistControl::FileAreaDrop(ui::Control& source) {
+void FrmPlaylistControl::FileAreaDrop(ui::Control& target, ui::Control& source) {
   const std::string dragged = DraggedText(source);
-  if (dragged.empty()) return;
+  if (dragged.empty() || &target == &source) return;
   if (EqualsNoCase(dragged, lstQueue.Text())) {
     Remove();
     source.SetDragIcon(MousePointer::Default);

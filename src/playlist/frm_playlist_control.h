@@ -114,8 +114,9 @@ class FrmPlaylistControl : public ui::Form {
   ui::ListBox& ShownList() { return zipMode_ ? static_cast<ui::ListBox&>(lstZipList) : flbFiles; }
   // One Add, with the tag times (or not) and the reader for the run.
   void AddOne(bool timesFromTags, SongTimes& times);
-  // The queue is read afresh from QueueFile; the first line selected.
-  void ReadQueueFile();
+  // The queue is read afresh from QueueFile; the first line selected. A load
+  // tells the user once of entries it cannot use (kept for the next save).
+  void ReadQueueFile(bool load = false);
   // SaveQueue to QueueFile, or Save Queue As when the queue has no file;
   // false when nothing was written (the edits are kept then).
   bool SaveToQueueFile();
@@ -132,17 +133,22 @@ class FrmPlaylistControl : public ui::Form {
   // Drag and drop.
   static std::string DraggedText(const ui::Control& source);
   void NoDropOver(ui::Control& source, ui::DragState state);
-  void QueueDrop(ui::Control& source);
-  void FileAreaDrop(ui::Control& source);
+  void QueueDrop(ui::Control& target, ui::Control& source);
+  void FileAreaDrop(ui::Control& target, ui::Control& source);
 
   ZipLists& zipLists_;
   std::vector<QueueEntry> queue_;
   // The queue line a left press picked: released on another, it moves there.
   std::int32_t queuePress_ = -1;
+  // Entries of the file whose songs cannot be found now: written back with
+  // the queue, where they were.
+  std::vector<HeldEntry> held_;
   std::string queueFile_;
   bool queueEdited_ = false;
-  // The reset after an Add is our own text, not the user's: it must not empty
-  // the box for want of a selected line, or the next Add is refused.
+  // "Remove all files" is no edit that OK asks about, but OK writes it.
+  bool clearedUnasked_ = false;
+  // The reset after an Add is our own text, not the user's: it prepares the
+  // next Add and changes no entry.
   bool resettingBox_ = false;
   bool zipMode_ = false;
   std::int32_t defaultDuration_ = kDefaultDur;

@@ -1,7 +1,6 @@
 #include "playlist/playlist_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -9,6 +8,7 @@
 #include "core/error.h"
 #include "core/helpers.h"
 #include "core/numeric.h"
+#include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/portable/portable_profile.h"
 #include "platform/profile.h"
@@ -30,9 +30,58 @@ char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A
 
 std::string QueueKey(std::size_t index) { return "Queue" + std::to_string(index); }
 
-// Where the field `name` starts: at the start of the list or after a ";",
-// the name without case and then "="; npos when nowhere. The same places as
-// a search for ";name=" in ";list;".
+bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// Names may hold ";" (Windows allows it), so a ";" parts two fields only
+// where a field's name and "=" follow it. Files without ";" in their names
+// read as they always did.
+bool IsSeparator(std::string_view list, std::size_t at) {
+  std::size_t i = at + 1;
+  while (i < list.size() && IsNameChar(list[i])) ++i;
+  return i > at + 1 && i < list.size() && list[i] == '=';
+}
+
+// The ";" that ends the field whose text starts at `from`, or npos.
+std::size_t FieldEnd(std::string_view list, std::size_t from) {
+  for (std::size_t at = from;; ++at) {
+    at = list.find(';', at);
+    if (at == std::string_view::npos || IsSeparator(list, at)) return at;
+  }
+}
+
+// A value's text ";" + name + "=" is stored as ";\"" + name + "=" (and one
+// already holding quotes there gets one more), which no Windows file or
+// folder name holds; reading takes one quote off again.
+bool QuotedSeparator(std::string_view text, std::size_t at) {
+  std::size_t i = at + 1;
+  while (i < text.size() && text[i] == '"') ++i;
+  return i > at + 1 && IsSeparator(text.substr(i - 1), 0);
+}
+
+std::string EncodeValue(std::string_view value) {
+  if (value.find(';') == std::string_view::npos) return std::string(value);
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    out += value[i];
+    if (value[i] == ';' && (IsSeparator(value, i) || QuotedSeparator(value, i))) out += '"';
+  }
+  return out;
+}
+
+std::string DecodeValue(std::string_view value) {
+  if (value.find(";\"") == std::string_view::npos) return std::string(value);
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    out += value[i];
+    if (value[i] == ';' && QuotedSeparator(value, i)) ++i;
+  }
+  return out;
+}
+
+// Where the field `name` starts: at the start of the list or after a
+// separating ";", the name without case and then "="; npos when nowhere.
 std::size_t FieldAt(std::string_view list, std::string_view name) {
   for (std::size_t at = 0; at != std::string_view::npos;) {
     if (list.size() - at > name.size() && list[at + name.size()] == '=') {
@@ -40,23 +89,23 @@ std::size_t FieldAt(std::string_view list, std::string_view name) {
       while (i < name.size() && Fold(list[at + i]) == Fold(name[i])) ++i;
       if (i == name.size()) return at;
     }
-    at = list.find(';', at);
+    at = FieldEnd(list, at);
     if (at != std::string_view::npos) ++at;
   }
   return std::string_view::npos;
 }
 
-// GetField's value as a view into the list.
+// GetField's value as a view into the list, still in its stored form.
 std::string_view FieldView(std::string_view list, std::string_view name) {
   if (list.empty() || list.front() == '\'') return {};
   const std::size_t start = FieldAt(list, name);
   if (start == std::string_view::npos) return {};
   const std::size_t value = start + name.size() + 1;
-  return list.substr(value, list.find(';', value) - value);
+  return list.substr(value, FieldEnd(list, value) - value);
 }
 
-// The four fields of a saved entry, each as GetField reads it, found in one
-// pass over the list.
+// The four fields of a saved entry, each as GetField reads it (in their
+// stored form), found in one pass over the list.
 struct EntryFields {
   std::string_view path, filename, dur, zf;
 };
@@ -67,12 +116,9 @@ EntryFields FieldsOf(std::string_view list) {
   // The four names start with four different letters, so each field of the
   // list is compared with one name at most.
   bool found[4] = {};
-  const char* const text = list.data();
-  const std::size_t length = list.size();
   for (std::size_t start = 0;;) {
-    const void* semicolon = std::memchr(text + start, ';', length - start);
-    const std::size_t end =
-        semicolon ? static_cast<std::size_t>(static_cast<const char*>(semicolon) - text) : length;
+    const std::size_t separator = FieldEnd(list, start);
+    const std::size_t end = separator == std::string_view::npos ? list.size() : separator;
     if (end > start) {
       std::string_view name;
       std::string_view* value = nullptr;
@@ -238,10 +284,10 @@ std::vector<QueueEntry> PlaybackEntries(Values&& valueOf) {
     }
     const EntryFields fields = FieldsOf(list);
     QueueEntry& entry = entries.emplace_back();
-    entry.Path = fields.path;
-    entry.Filename = fields.filename;
+    entry.Path = DecodeValue(fields.path);
+    entry.Filename = DecodeValue(fields.filename);
     entry.Dur = ToInteger32(fields.dur).value_or(kDefaultDur);
-    entry.ZF = fields.zf;
+    entry.ZF = DecodeValue(fields.zf);
   }
   return entries;
 }
@@ -255,6 +301,22 @@ bool FolderFound(FileSystem& files, std::string path) {
   return info && info->folder;
 }
 
+// The entry the checking reader takes from a field list; nullopt when its
+// song and its archive are both missing.
+std::optional<QueueEntry> UsableEntry(FileSystem& files, std::string_view list) {
+  const EntryFields fields = FieldsOf(list);
+  QueueEntry entry;
+  entry.Filename = DecodeValue(fields.filename);
+  entry.Path = DecodeValue(fields.path);
+  const std::optional<std::int32_t> dur = ToInteger32(fields.dur);
+  entry.ZF = DecodeValue(fields.zf);
+  const bool plainSong = !entry.Filename.empty() && FolderFound(files, entry.Path) && dur &&
+                         FileExists(files, AddBackslash(entry.Path) + entry.Filename);
+  if (!plainSong && !FileExists(files, entry.ZF)) return std::nullopt;
+  entry.Dur = dur.value_or(kDefaultDur);
+  return entry;
+}
+
 template <typename Values>
 std::vector<QueueEntry> UsableEntries(FileSystem& files, Values&& valueOf) {
   std::vector<QueueEntry> entries;
@@ -262,26 +324,37 @@ std::vector<QueueEntry> UsableEntries(FileSystem& files, Values&& valueOf) {
   int misses = 0;
   for (std::size_t index = 0; misses < kReaderMisses && index < kReadLimit; ++index) {
     const std::string_view list = valueOf(index);
-    if (list.empty()) {
+    std::optional<QueueEntry> entry;
+    if (!list.empty()) entry = UsableEntry(files, list);
+    if (!entry) {
       ++misses;
       continue;
     }
-    const EntryFields fields = FieldsOf(list);
-    QueueEntry entry;
-    entry.Filename = fields.filename;
-    entry.Path = fields.path;
-    const std::optional<std::int32_t> dur = ToInteger32(fields.dur);
-    entry.ZF = fields.zf;
-    const bool plainSong = !entry.Filename.empty() && FolderFound(files, entry.Path) && dur &&
-                           FileExists(files, AddBackslash(entry.Path) + entry.Filename);
-    if (!plainSong && !FileExists(files, entry.ZF)) {
-      ++misses;
-      continue;
-    }
-    entry.Dur = dur.value_or(kDefaultDur);
-    entries.push_back(std::move(entry));
+    entries.push_back(std::move(*entry));
   }
   return entries;
+}
+
+template <typename Values>
+EditorQueue EditorEntries(FileSystem& files, Values&& valueOf) {
+  EditorQueue queue;
+  queue.usable.reserve(std::min(valueOf.Count(), kReadLimit));
+  std::size_t lastOrigin = 0;
+  int empties = 0;
+  for (std::size_t index = 0; empties < kReaderMisses && index < kReadLimit; ++index) {
+    const std::string_view list = valueOf(index);
+    if (list.empty()) {
+      ++empties;
+      continue;
+    }
+    if (std::optional<QueueEntry> entry = UsableEntry(files, list)) {
+      entry->Origin = lastOrigin = index + 1;
+      queue.usable.push_back(std::move(*entry));
+    } else {
+      queue.held.push_back({lastOrigin, std::string(list)});
+    }
+  }
+  return queue;
 }
 
 // The field list an entry is saved as; a Dur below 6 is raised in the entry too.
@@ -293,6 +366,58 @@ std::string FieldListOf(QueueEntry& entry) {
   return SetField(list, "ZF", entry.ZF);
 }
 
+bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// A name with a line break would write lines of its own into the file.
+bool RefuseLineBreaks(Services& services, const std::vector<QueueEntry>& entries) {
+  for (const QueueEntry& entry : entries) {
+    for (const std::string* name : {&entry.Path, &entry.Filename, &entry.ZF}) {
+      if (!HoldsLineBreak(*name)) continue;
+      services.dialogs->MessageBox(
+          "The playlist was not saved: the name of one of its songs holds a line break.\r\n\r\n"
+          "Remove that song from the queue and save again.",
+          mb::kOk | mb::kIconError, "Playlist not saved");
+      return true;
+    }
+  }
+  return false;
+}
+
+// The field lists in file order: each held entry after the entry whose
+// Origin it follows, or after the nearest earlier one still in the queue.
+std::vector<std::string> ListsToWrite(std::vector<QueueEntry>& entries, const std::vector<HeldEntry>& held) {
+  std::vector<std::string> lists;
+  lists.reserve(entries.size() + held.size());
+  if (held.empty()) {
+    for (QueueEntry& entry : entries) lists.push_back(FieldListOf(entry));
+    return lists;
+  }
+  std::vector<std::size_t> kept;
+  for (const QueueEntry& entry : entries) {
+    if (entry.Origin != 0) kept.push_back(entry.Origin);
+  }
+  std::sort(kept.begin(), kept.end());
+  std::unordered_map<std::size_t, std::vector<const HeldEntry*>> heldAfter;
+  for (const HeldEntry& h : held) {
+    const auto next = std::upper_bound(kept.begin(), kept.end(), h.after);
+    heldAfter[next == kept.begin() ? 0 : *(next - 1)].push_back(&h);
+  }
+  auto putHeld = [&](std::size_t origin) {
+    const auto it = heldAfter.find(origin);
+    if (it == heldAfter.end()) return;
+    for (const HeldEntry* h : it->second) lists.push_back(h->list);
+    heldAfter.erase(it);
+  };
+  putHeld(0);
+  for (QueueEntry& entry : entries) {
+    lists.push_back(FieldListOf(entry));
+    if (entry.Origin != 0) putHeld(entry.Origin);
+  }
+  return lists;
+}
+
 bool IsMissing(const Error& error) {
   return error.Number() == kErrFileNotFound || error.Number() == kErrPathNotFound;
 }
@@ -300,13 +425,13 @@ bool IsMissing(const Error& error) {
 }  // namespace
 
 std::string GetField(std::string_view list, std::string_view name) {
-  return std::string(FieldView(list, name));
+  return DecodeValue(FieldView(list, name));
 }
 
 std::string RemoveField(std::string_view list, std::string_view name) {
   const std::size_t found = FieldAt(list, name);
   if (found == std::string_view::npos) return std::string(list);
-  const std::size_t fieldEnd = list.find(';', found);
+  const std::size_t fieldEnd = FieldEnd(list, found);
   const std::string_view head = found == 0 ? std::string_view() : list.substr(0, found - 1);
   const std::string_view tail =
       fieldEnd == std::string_view::npos ? std::string_view() : list.substr(fieldEnd + 1);
@@ -319,7 +444,7 @@ std::string RemoveField(std::string_view list, std::string_view name) {
 std::string SetField(std::string_view list, std::string_view name, std::string_view value) {
   std::string out = RemoveField(list, name);
   if (!out.empty()) out += ';';
-  out.append(name).append("=").append(value);
+  out.append(name).append("=").append(EncodeValue(value));
   return out;
 }
 
@@ -341,6 +466,13 @@ std::vector<QueueEntry> ReadQueue(Services& services, const std::string& file) {
   return UsableEntries(*services.files, OneRead(*text));
 }
 
+EditorQueue ReadEditorQueue(Services& services, const std::string& file) {
+  const std::optional<std::string> text = ReadText(services, file);
+  if (!text) return {};
+  if (SystemDecodes(*text)) return EditorEntries(*services.files, ByKey(services, file));
+  return EditorEntries(*services.files, OneRead(*text));
+}
+
 std::vector<QueueEntry> ReadPlaybackQueueByKey(Services& services, const std::string& file) {
   return PlaybackEntries(ByKey(services, file));
 }
@@ -350,9 +482,9 @@ std::vector<QueueEntry> ReadQueueByKey(Services& services, const std::string& fi
 }
 
 bool SaveQueue(Services& services, const std::string& file, std::vector<QueueEntry>& entries,
-               const SaveProgress& progress) {
+               const SaveProgress& progress, const std::vector<HeldEntry>& held) {
   // A queue without a file has nowhere to go; the editor decides where.
-  if (file.empty()) return false;
+  if (file.empty() || RefuseLineBreaks(services, entries)) return false;
   std::optional<std::string> existing;
   try {
     existing = services.files->ReadWholeFile(file);
@@ -369,17 +501,18 @@ bool SaveQueue(Services& services, const std::string& file, std::vector<QueueEnt
     highBytes =
         highBytes || HasHighBytes(entry.Path) || HasHighBytes(entry.Filename) || HasHighBytes(entry.ZF);
   }
+  for (const HeldEntry& h : held) highBytes = highBytes || HasHighBytes(h.list);
   if (SystemDecodes(text) || (text.starts_with(kUtf8Bom) && highBytes)) {
-    return SaveQueueByKey(services, file, entries, progress);
+    return SaveQueueByKey(services, file, entries, progress, held);
   }
 
-  const std::size_t total = entries.size();
+  std::vector<std::string> lists = ListsToWrite(entries, held);
+  const std::size_t total = lists.size();
   std::vector<ProfileWrite> writes;
   writes.reserve(total + kCleanupMisses);
   for (std::size_t i = 0; i < total; ++i) {
-    std::string list = FieldListOf(entries[i]);
-    if (list.size() > CfgWriter::kLongValueWarning) WarnLongValue(services);
-    writes.push_back({QueueKey(i), std::move(list)});
+    if (lists[i].size() > CfgWriter::kLongValueWarning) WarnLongValue(services);
+    writes.push_back({QueueKey(i), std::move(lists[i])});
     if (progress && (i + 1) % kProgressStep == 0 && i + 1 < total) progress(i + 1, total);
   }
   // Keys left over from a longer playlist are emptied, up to the tenth empty
@@ -411,8 +544,8 @@ bool SaveQueue(Services& services, const std::string& file, std::vector<QueueEnt
 }
 
 bool SaveQueueByKey(Services& services, const std::string& file, std::vector<QueueEntry>& entries,
-                    const SaveProgress& progress) {
-  if (file.empty()) return false;
+                    const SaveProgress& progress, const std::vector<HeldEntry>& held) {
+  if (file.empty() || RefuseLineBreaks(services, entries)) return false;
   bool saved = true;
   auto write = [&](const std::string& key, const std::string& value) {
     if (value.size() > CfgWriter::kLongValueWarning) WarnLongValue(services);
@@ -421,9 +554,10 @@ bool SaveQueueByKey(Services& services, const std::string& file, std::vector<Que
       saved = false;
     }
   };
-  const std::size_t total = entries.size();
+  const std::vector<std::string> lists = ListsToWrite(entries, held);
+  const std::size_t total = lists.size();
   for (std::size_t i = 0; i < total; ++i) {
-    write(QueueKey(i), FieldListOf(entries[i]));
+    write(QueueKey(i), lists[i]);
     if (progress) progress(i + 1, total);
   }
   ByKey values(services, file);

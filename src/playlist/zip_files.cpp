@@ -14,6 +14,32 @@ std::span<const std::string> Used(const std::array<std::string, kZipListSize>& l
   return std::span<const std::string>(list.data(), n);
 }
 
+// Line breaks and other control characters in a member's name would end up in
+// the playlist's lines and in the lists' text.
+bool HoldsControl(std::string_view name) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+// "a\r\nb" -> "a\\r\\nb": a refused name shown on one line.
+std::string Shown(std::string_view name) {
+  std::string out;
+  for (const char c : name) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      out += '?';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int UnzipFilesCallbacks::Print(std::string_view) { return 0; }
@@ -35,6 +61,10 @@ int UnzipFilesCallbacks::Password(std::string_view) { return kPasswordNone; }
 void UnzipFilesCallbacks::Entry(const ZipEntryReport& entry) {
   try {
     std::string name = TrimAtNull(std::string_view(entry.name).substr(0, kZipNameLimit));
+    if (HoldsControl(name)) {
+      refused_.push_back(std::move(name));
+      return;
+    }
     if (lists_.ZipEntryNames.size() == 1 && lists_.ZipEntryNames[0].empty()) {
       lists_.ZipEntryNames[0] = std::move(name);
     } else {
@@ -59,9 +89,18 @@ int UnzipFiles(Services& services, ZipLists& lists, const std::string& archive, 
   request.exclude = Used(lists.ExcludeList, excludeCount);
   UnzipFilesCallbacks callbacks(services, lists);
   const int code = Unzip(*services.files, request, callbacks);
+  if (!callbacks.Refused().empty()) {
+    const std::size_t count = callbacks.Refused().size();
+    services.dialogs->MessageBox(
+        std::to_string(count) + (count == 1 ? " name" : " names") + " in " + archive +
+            " held a line break or another control character and cannot be used, such as \"" +
+            Shown(callbacks.Refused().front()) + "\". The other files are listed.",
+        mb::kOk | mb::kIconWarning, "Names refused");
+  }
   if (code != 0) {
     services.dialogs->MessageBox(
-        "Warning! Check that the zip file, and it's contents still exists! Unzip Error: " + std::to_string(code),
+        "Warning! Check that the zip file, and it's contents still exists! Unzip Error: " +
+            std::to_string(code),
         mb::kOk, "");
   }
   return code;

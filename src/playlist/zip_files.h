@@ -40,11 +40,15 @@ class UnzipFilesCallbacks : public UnzipCallbacks {
   int Print(std::string_view text) override;
   int Replace(std::string_view path) override;
   int Password(std::string_view member) override;
+  // Adds the member's name to the list, unless it holds a control character.
   void Entry(const ZipEntryReport& entry) override;
+  // The names left out of the list.
+  const std::vector<std::string>& Refused() const { return refused_; }
 
  private:
   Services& services_;
   ZipLists& lists_;
+  std::vector<std::string> refused_;
 };
 
 }  // namespace lirko

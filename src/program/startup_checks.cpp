@@ -11,7 +11,10 @@
 namespace lirko {
 namespace {
 
-constexpr int kPluginsSearchedByName = 5;
+// Sections of the launcher's list are numbered from 1 without gaps; this many
+// empty ones in a row end the search.
+constexpr int kEmptyRunEndsSearch = 10;
+constexpr const char* kPluginKeys[] = {"Name", "Enabled", "EXEPath", "ParameterType"};
 
 bool IsOurPluginName(const std::string& name) {
   // "Lirké" in the ANSI code page, in either case of its last letter.
@@ -28,13 +31,16 @@ void CheckPifFiles(Services& services, ZipLists& lists, const std::string& progr
     lists.ExcludeList[0].clear();
     UnzipFiles(services, lists, archive, pifFolder, true, true, false, false, 0, 0);
     services.dialogs->MessageBox(
-        "Message!\r\n\r\nYou didn't have Pif files for either SpcPlay, OpenSpc, or both, so i've unzipped some "
+        "Message!\r\n\r\nYou didn't have Pif files for either SpcPlay, OpenSpc, or both, so i've unzipped "
+        "some "
         "into your pif folder for you.",
         mb::kIconInformation | mb::kOk, "Message!");
   } else {
     services.dialogs->MessageBox(
-        "Error!\r\n\r\nYou didn't have pif files for SpcPlay and OpenSpc, so Lirko tried to copy some over for "
-        "you. Unfortunately, the zip file that they're contained in doesn't seem to exist. It should be called "
+        "Error!\r\n\r\nYou didn't have pif files for SpcPlay and OpenSpc, so Lirko tried to copy some over "
+        "for "
+        "you. Unfortunately, the zip file that they're contained in doesn't seem to exist. It should be "
+        "called "
         "piffiles.zip, and it should reside in your Lirko folder.",
         mb::kIconWarning | mb::kOk, "Error!");
   }
@@ -43,22 +49,24 @@ void CheckPifFiles(Services& services, ZipLists& lists, const std::string& progr
 void WritePluginEntry(Services& services, const std::string& programFolder, const std::string& exeName) {
   CfgWriter cfg(services);
   cfg.Filename = services.Filename;
-  cfg.KeyName = "Name";
-  int section = 0;
-  for (int i = 1; i <= kPluginsSearchedByName && section == 0; ++i) {
+  // Our own section wherever it is, else the first one no program uses: one
+  // whose "Enabled" alone is empty still belongs to its program.
+  int ours = 0;
+  int firstFree = 0;
+  for (int i = 1, emptyRun = 0; ours == 0 && emptyRun < kEmptyRunEndsSearch; ++i) {
     cfg.Header = "Plugin" + std::to_string(i);
-    cfg.GetData();
-    if (IsOurPluginName(cfg.KeyData)) section = i;
-  }
-  if (section == 0) {
-    cfg.KeyName = "Enabled";
-    // Ends: the file holds finitely many sections, and a missing one reads empty.
-    for (int i = 1; section == 0; ++i) {
-      cfg.Header = "Plugin" + std::to_string(i);
+    bool used = false;
+    for (const char* key : kPluginKeys) {
+      cfg.KeyName = key;
       cfg.GetData();
-      if (cfg.KeyData.empty()) section = i;
+      if (cfg.KeyData.empty()) continue;
+      used = true;
+      if (cfg.KeyName == "Name" && IsOurPluginName(cfg.KeyData)) ours = i;
     }
+    emptyRun = used ? 0 : emptyRun + 1;
+    if (!used && firstFree == 0) firstFree = i;
   }
+  const int section = ours != 0 ? ours : firstFree;
   cfg.Header = "Plugin" + std::to_string(section);
   const std::pair<const char*, std::string> values[] = {
       {"Enabled", "Enabled"},

@@ -22,7 +22,8 @@ constexpr ui::Colour kInnerColour = 0x674700;
 constexpr ui::Colour kYellow = 0x00FFFF;
 
 constexpr const char* kPages[kSetupPages] = {"SpcPlay options", "OpenSpc options", "WinSpc options",
-                                             "ZD-Spc options",  "Lirko options",   "More Lirko options"};
+                                             "ZD-Spc options",  "Lirko options",   "More Lirko options",
+                                             "Hotkeys"};
 constexpr const char* kOwnPlayerPathLabel = "Lirko's own player:";
 constexpr const char* kSpRates[] = {"0. 8000 Hz",  "1. 11025 Hz", "2. 22050 Hz",
                                     "3. 44100 Hz", "4. 16000 Hz", "5. 32000 Hz"};
@@ -205,6 +206,23 @@ FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) 
   cmdAssociate.SetCaption(setup_text::kAssociate);
   cmdAssociate.Move(210, 2070, 3285, 315);
 
+  // Page 6: a row per command, its modifiers and its key; wider than the
+  // others, so "Ctrl+Alt+Shift" and "Page Down" show whole.
+  hotkeys.page.Move(900, 1770, 4395, 2505);
+  StyleCheck(hotkeys.chkGlobalHotkeys, setup_text::kGlobalHotkeys, 150, 90, 3300, ui::kWhite);
+  for (int i = 0; i < kHotkeyActions; ++i) {
+    const std::int32_t top = 540 + i * 390;
+    StyleLabel(*hotkeys.lblHotkey[i], hotkeys.lblHotkey[i]->Caption(), 150, top, 960);
+    StyleHeldList(*hotkeys.pctHoldModifiers[i], *hotkeys.cmboModifiers[i], 1170, top);
+    hotkeys.pctHoldModifiers[i]->Move(1170, top, 1440, 255);
+    hotkeys.cmboModifiers[i]->Move(-30, -30, 1500, 315);
+    StyleHeldList(*hotkeys.pctHoldKey[i], *hotkeys.cmboKey[i], 2700, top);
+    hotkeys.pctHoldKey[i]->Move(2700, top, 1320, 255);
+    hotkeys.cmboKey[i]->Move(-30, -30, 1380, 315);
+  }
+  StyleLabel(hotkeys.lblMediaKeys, setup_text::kMediaKeysNote, 150, 2160, 3300);
+  hotkeys.lblMediaKeys.SetFont(Arial());
+
   slcbCancel.Move(3180, 4890, 1455, 525);
   StyleDialogButton(slcbCancel, "Cancel");
   slcbOK.Move(4710, 4890, 1455, 525);
@@ -310,6 +328,7 @@ void FrmSetup::ReadOptions() {
   check(chkResetOnChange, key::kPlaylistResetOnChange);
   check(chkRandomize, key::kPlaylistRandomizePlay);
   check(chkTimesFromTags, key::kPlaylistTimesFromTags);
+  hotkeys.Read(settings);
   txtSpPath.SetText(read(key::kPlayer0));
   txtOSPath.SetText(read(key::kPlayer1));
   txtWSPath.SetText(read(key::kPlayer2));
@@ -337,6 +356,7 @@ void FrmSetup::SaveOptions() {
   settings.Write(key::kPlaylistResetOnChange, value(chkResetOnChange));
   settings.Write(key::kPlaylistRandomizePlay, value(chkRandomize));
   settings.Write(key::kPlaylistTimesFromTags, value(chkTimesFromTags));
+  hotkeys.Save(settings);
   // A path to nothing keeps the player stored before.
   for (int player = 0; player < 4; ++player) {
     const std::string& path = PathBox(player).Text();
@@ -386,6 +406,13 @@ void FrmSetup::CheckPlayerPath(const std::string& path) {
 }
 
 void FrmSetup::slcbOK_Click() {
+  // Two commands on one key: the page stays open to choose again.
+  if (const auto problem = hotkeys.Problem()) {
+    Svc().dialogs->MessageBox(*problem, mb::kIconWarning, "Hotkeys");
+    cmboPlayer.SetListIndex(kSetupPages - 1);
+    ShowPage(kSetupPages - 1);
+    return;
+  }
   SaveOptions();
   Unload();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The setup dialog: the four players' paths and every option the players,
 // their configuration files and the playlists read from the settings file.
-// Six stacked pages behind one drop-down list; nothing is applied until OK.
+// Seven stacked pages behind one drop-down list; nothing is applied until OK.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "controls/cool_button.h"
+#include "setup/hotkeys_page.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -27,7 +28,7 @@ inline constexpr const char* kAssociate = "Associate Lirko with SPC files";
 
 // OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
 inline constexpr unsigned kPickerFlags = 0x1804;
-inline constexpr int kSetupPages = 6;
+inline constexpr int kSetupPages = 7;
 
 // What a stored text gives a control, or nullopt to leave the control at its
 // preset: not a number, or a number the control cannot take.
@@ -109,11 +110,14 @@ class FrmSetup : public ui::Form {
   ui::CheckBox chkTimesFromTags{pctOptions5, "chkTimesFromTags"};
   ui::CommandButton cmdAssociate{pctOptions5, "cmdAssociate"};
 
+  // Page 6: the global hotkeys.
+  HotkeysPage hotkeys{*this};
+
   CoolButton slcbCancel{*this, "slcbCancel"};
   CoolButton slcbOK{*this, "slcbOK"};
 
-  std::array<ui::PictureBox*, kSetupPages> pctOptions{&pctOptions0, &pctOptions1, &pctOptions2,
-                                                      &pctOptions3, &pctOptions4, &pctOptions5};
+  std::array<ui::PictureBox*, kSetupPages> pctOptions{&pctOptions0, &pctOptions1, &pctOptions2, &pctOptions3,
+                                                      &pctOptions4, &pctOptions5, &hotkeys.page};
   // The page in front.
   int Page() const { return page_; }
 

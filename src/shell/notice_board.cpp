@@ -42,6 +42,10 @@ std::string DownloadText(Services& services, const std::string& url, const HttpL
     // Never more than was asked for, whatever the other side claims.
     if (got > kDownloadBufferSize) got = kDownloadBufferSize;
     if (got != 0) text.append(buffer.data(), got);
+    if (text.size() > kMaxNoticeBytes) {
+      text.resize(kMaxNoticeBytes);
+      return text + notice_text::kCutShort;
+    }
   } while (ok && got > 0);
   return text;
 }

@@ -16,9 +16,13 @@ inline constexpr const char* kWaiting = "Please wait, downloading...\r\n";
 inline constexpr const char* kStatusWaiting = "Please wait... Downloading file...";
 inline constexpr const char* kDone = "Done.";
 inline constexpr const char* kUnavailable = "Webpage unavailable!";
+inline constexpr const char* kCutShort =
+    "\r\n\r\n(The rest of this notice was left out: it is longer than 1 MB.)";
 }  // namespace notice_text
 
 inline constexpr std::uint32_t kDownloadBufferSize = 4096;
+// No notice is this long: a server that sends on and on is cut off here.
+inline constexpr std::size_t kMaxNoticeBytes = 1024 * 1024;
 
 // What the program waits for: a server that never answers must not hold the
 // window for good.
@@ -26,7 +30,8 @@ HttpLimits NoticeBoardLimits();
 
 // The whole body at `url` (whatever the HTTP status: an error page is shown
 // as it came), or empty text after the box "Webpage unavailable!" when it
-// cannot be opened. A read that fails part-way keeps what came before it.
+// cannot be opened. A read that fails part-way keeps what came before it;
+// a body past kMaxNoticeBytes ends there, with notice_text::kCutShort.
 std::string DownloadText(Services& services, const std::string& url, const HttpLimits& limits);
 
 // The settings key's address, or our own default when it is empty.

@@ -160,4 +160,10 @@ std::string Today() {
   return text;
 }
 
+bool TodayIsSaturday() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return now.wDayOfWeek == 6;
+}
+
 }  // namespace lirko::e2e

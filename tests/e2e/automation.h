@@ -56,6 +56,8 @@ std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 
 // Today as the program writes its last-check date: mm-dd-yyyy.
 std::string Today();
+// Whether the program, started now, sees a Saturday (its notice-board question).
+bool TodayIsSaturday();
 
 }  // namespace lirko::e2e
 

@@ -258,10 +258,13 @@ TEST_F(MainWindowE2E, FirstStartWelcomesOnceAndWritesItsKeys) {
   EXPECT_EQ(welcome->buttons, std::vector<std::string>{"OK"});
   Screenshot("main-welcome");
   ASSERT_TRUE(Answer(*welcome, IDOK));
-  // A Saturday asks about the notice board once that day.
-  if (auto saturday = WaitForBox(lirko->Id(), milliseconds(1500)); saturday.has_value()) {
+  // A Saturday asks about the notice board once that day, and no other day does.
+  if (TodayIsSaturday()) {
+    auto saturday = WaitForBox(lirko->Id(), seconds(30), {welcome->window});
+    ASSERT_TRUE(saturday.has_value()) << "no notice-board question on a Saturday";
+    EXPECT_EQ(saturday->title, "Question");
     EXPECT_EQ(saturday->text, "It's Saturday. Do you want to view the notice board for Lirko?");
-    Answer(*saturday, IDNO);
+    ASSERT_TRUE(Answer(*saturday, IDNO));
   }
   main = WaitReady();
   ASSERT_NE(main, nullptr);

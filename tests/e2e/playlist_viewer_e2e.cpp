@@ -12,6 +12,7 @@
 #include "e2e/desktop.h"
 #include "e2e/winspc_fixture.h"
 #include "player/spc_file.h"
+#include "unit/zip_builder.h"
 
 namespace lirko::e2e {
 namespace {
@@ -27,6 +28,7 @@ constexpr TwipsRect kEditorOk{5430, 5100, 1455, 525};
 constexpr TwipsRect kEditorCancel{3900, 5100, 1455, 525};
 constexpr TwipsRect kRemove{1920, 3180, 735, 315};
 constexpr TwipsRect kFirstQueueLine{800, 3880, 200, 60};  // inside the queue list's frame
+constexpr TwipsRect kGetFiles{6150, 1470, 735, 315};
 
 void SetKey(const char* key, const std::string& value) {
   WriteSetting(SettingsFile(), "VAROzoriv", key, value);
@@ -299,6 +301,89 @@ TEST_F(PlaylistViewerE2E, EditorCancelKeepsEverythingAndANewPlaylistPlays) {
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitPlays(2));
   EXPECT_EQ(Playing().back().Field("songtitle"), "One");
+  EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
+}
+
+// Songs from a folder whose name holds ";" and from an archive, added in the
+// editor and saved: after a restart each of them plays.
+TEST_F(PlaylistViewerE2E, SongsFromASemicolonFolderAndAnArchiveSurviveASaveAndPlay) {
+  Song("zed.spc", "Zed");
+  const std::string songs = folder + "\\Chrono; Trigger";
+  ASSERT_TRUE(::CreateDirectoryA(songs.c_str(), nullptr));
+  for (const char* title : {"One", "Two"}) {
+    Id666Tag tag;
+    tag.title = title;
+    const auto bytes = BuildSpcFile(tag);
+    WriteFileText(songs + "\\" + title + ";Dur=5.spc", std::string(bytes.begin(), bytes.end()));
+  }
+  Id666Tag zipped;
+  zipped.title = "Zipped";
+  const auto zippedBytes = BuildSpcFile(zipped);
+  testing::ZipBuilder zip;
+  zip.Add({.name = "zipped.spc", .data = std::string(zippedBytes.begin(), zippedBytes.end()), .method = 0});
+  const std::string archive = folder + "\\pack; of songs.zip";
+  WriteFileText(archive, zip.Build());
+  UsePlaylist("start.lpl", {"zed.spc"});
+  SetKey("RecentPath", songs);
+  SetKey("RecentZipFolder", archive);  // the archive dialog offers it
+  HWND main = StartToMainWindow();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitPlays(1));
+
+  HWND viewer = nullptr, editor = nullptr;
+  OpenEditor(main, viewer, editor);
+  PickFrom(editor, kItemOptions, true, {1});  // "Add all files" of the folder
+  PickFrom(editor, kGetFiles, false, {2});    // "From &Zip file..."
+  auto open = WaitForBoxTitled("Select a Zip file");
+  ASSERT_TRUE(open.has_value()) << "no archive dialog";
+  HWND name = FileNameBox(open->window);
+  ASSERT_NE(name, nullptr) << "no file name box among: " << ChildrenOf(open->window);
+  ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(archive.c_str()));
+  ::PostMessageA(open->window, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(open->window); }, seconds(10))) << "the dialog stayed";
+  PickFrom(editor, kItemOptions, true, {1});  // "Add all files" of the archive
+  ClickAt(editor, kFirstQueueLine);           // zed
+  ClickAt(editor, kRemove);
+  PickFrom(editor, kFileActions, false, {4});  // "&Save Playlist"
+  Screenshot("editor-semicolon-and-archive");
+  std::string why;
+  ASSERT_TRUE(ClickButton(editor, kEditorOk, &why)) << why;
+  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }, seconds(20))) << "OK left the editor open";
+  const std::string saved = ReadFileText(folder + "\\start.lpl");
+  EXPECT_NE(saved.find("Chrono; Trigger\\;Filename=One;\"Dur=5.spc"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("pack; of songs.zip"), std::string::npos) << saved;
+  EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
+
+  // The next start plays the first; the viewer's lines play the others.
+  main = StartToMainWindow();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitPlays(2));
+  EXPECT_EQ(Playing().back().Field("songtitle"), "One");
+  ASSERT_TRUE(ClickButton(main, kPlaylistButton, &why)) << why;
+  viewer = WaitForViewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND list = nullptr;
+  ::EnumChildWindows(viewer, FindList, reinterpret_cast<LPARAM>(&list));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(Lines(list).size(), 3u);
+  const int lineHeight = static_cast<int>(::SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  for (const auto& [line, title] : {std::pair{2, "Zipped"}, std::pair{1, "Two"}}) {
+    const std::size_t before = Playing().size();
+    POINT at{40, lineHeight * line + lineHeight / 2};
+    ::ClientToScreen(list, &at);
+    ::SetForegroundWindow(viewer);
+    ::SetCursorPos(at.x, at.y);
+    PumpUntil([] { return false; }, milliseconds(600));
+    for (int i = 0; i < 2; ++i) {
+      INPUT in[2]{};
+      in[0].type = in[1].type = INPUT_MOUSE;
+      in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+      in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+      ::SendInput(2, in, sizeof in[0]);
+    }
+    ASSERT_TRUE(WaitPlays(before + 1));
+    EXPECT_EQ(Playing().back().Field("songtitle"), title);
+  }
   EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
 }
 

@@ -83,7 +83,11 @@ TEST_F(SetupE2E, APathAndAnOptionSetInTheDialogReachTheNextPlay) {
 
   HWND path = ::WindowFromPoint(ScreenCentreOf(setup, kSpcPlayPath));
   ASSERT_NE(path, nullptr);
+  // With no player named, the start named our own as player 0; the user
+  // replaces it with another.
+  EXPECT_EQ(TextOf(path), BinaryFolder() + "\\lirkospc.exe");
   ClickAt(setup, kSpcPlayPath);
+  ::SendMessageA(path, EM_SETSEL, 0, -1);  // the whole path, so the typing replaces it
   TypeText(player);
   EXPECT_TRUE(WaitUntil([&] { return TextOf(path) == player; }, seconds(10), [&] { return TextOf(path); }));
   // Leaving the box checks the path: it exists, so no warning.

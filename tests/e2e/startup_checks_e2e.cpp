@@ -30,6 +30,7 @@ TEST(StartupChecksE2E, PifFilesOnceAndThePluginEntryAtEveryStart) {
 
   // The checks come before the main window; the welcome of a first start follows them.
   WriteSetting(SettingsFile(), "VAROzoriv", "Ran Before", "1");
+  WriteSetting(SettingsFile(), "VAROzoriv", "LastCheck", Today());  // no Saturday question
   auto first = RunToMainWindowAndClose("");
   ASSERT_TRUE(first.has_value()) << "lirko.exe did not end";
   EXPECT_TRUE(first->mainWindowSeen);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -408,6 +409,125 @@ TEST(SmpTest, SleepAndStopHaltTheCpuButNotTheClock) {
   }
 }
 
+// Each instruction's bus cycles in the order the cycle-by-cycle timing tables
+// give them, one letter a clock: o opcode, p program byte, i internal, r read,
+// w write, s stack. The operands point into the I/O page's plain RAM (0xF8,
+// 0xF9), so every data access there is seen with the clock it is made at.
+struct CycleCase {
+  const char* what;
+  std::vector<std::uint8_t> code;
+  Reg in;
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> memIn;
+  const char* cycles;
+};
+
+const CycleCase kCycleCases[] = {
+    {"OR A,d", {0x04, 0xF8}, R(0, 0, 0, 0), {}, "opr"},
+    {"OR A,d+X", {0x14, 0xF0}, R(0, 8, 0, 0), {}, "opir"},
+    {"OR A,!a", {0x05, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "oppr"},
+    {"OR A,!a+X", {0x15, 0xF0, 0x00}, R(0, 8, 0, 0), {}, "oppir"},
+    {"OR A,!a+Y", {0x16, 0xF0, 0x00}, R(0, 0, 8, 0), {}, "oppir"},
+    {"OR A,(X)", {0x06}, R(0, 0xF8, 0, 0), {}, "oir"},
+    {"OR A,[d+X]", {0x07, 0xF0}, R(0, 8, 0, 0), {{0xF8, 0xF8}, {0xF9, 0x00}}, "opirrr"},
+    {"OR A,[d]+Y", {0x17, 0xF8}, R(0, 0, 8, 0), {{0xF8, 0xF0}, {0xF9, 0x00}}, "oprrir"},
+    {"OR d,#i", {0x18, 0x55, 0xF8}, R(0, 0, 0, 0), {}, "opprw"},
+    {"CMP d,#i", {0x78, 0x55, 0xF8}, R(0, 0, 0, 0), {}, "oppri"},
+    {"OR dd,ds", {0x09, 0xF9, 0xF8}, R(0, 0, 0, 0), {}, "oprprw"},
+    {"CMP dd,ds", {0x69, 0xF9, 0xF8}, R(0, 0, 0, 0), {}, "oprpri"},
+    {"OR (X),(Y)", {0x19}, R(0, 0xF8, 0xF9, 0), {}, "oirrw"},
+    {"CMP (X),(Y)", {0x79}, R(0, 0xF8, 0xF9, 0), {}, "oirri"},
+    {"MOV A,(X)+", {0xBF}, R(0, 0xF8, 0, 0), {}, "oiri"},
+    {"MOV X,d+Y", {0xF9, 0xF0}, R(0, 0, 8, 0), {}, "opir"},
+    {"MOV Y,d+X", {0xFB, 0xF0}, R(0, 8, 0, 0), {}, "opir"},
+    // Stores read their target first, but for MOV (X)+,A and MOV dd,ds.
+    {"MOV d,A", {0xC4, 0xF8}, R(0, 0, 0, 0), {}, "oprw"},
+    {"MOV d+X,A", {0xD4, 0xF0}, R(0, 8, 0, 0), {}, "opirw"},
+    {"MOV !a,A", {0xC5, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "opprw"},
+    {"MOV !a+X,A", {0xD5, 0xF0, 0x00}, R(0, 8, 0, 0), {}, "oppirw"},
+    {"MOV !a+Y,A", {0xD6, 0xF0, 0x00}, R(0, 0, 8, 0), {}, "oppirw"},
+    {"MOV (X),A", {0xC6}, R(0, 0xF8, 0, 0), {}, "oirw"},
+    {"MOV [d+X],A", {0xC7, 0xF0}, R(0, 8, 0, 0), {{0xF8, 0xF8}, {0xF9, 0x00}}, "opirrrw"},
+    {"MOV [d]+Y,A", {0xD7, 0xF8}, R(0, 0, 8, 0), {{0xF8, 0xF0}, {0xF9, 0x00}}, "oprrirw"},
+    {"MOV (X)+,A", {0xAF}, R(0, 0xF8, 0, 0), {}, "oiiw"},
+    {"MOV d,X", {0xD8, 0xF8}, R(0, 0, 0, 0), {}, "oprw"},
+    {"MOV d+Y,X", {0xD9, 0xF0}, R(0, 0, 8, 0), {}, "opirw"},
+    {"MOV !a,X", {0xC9, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "opprw"},
+    {"MOV d,Y", {0xCB, 0xF8}, R(0, 0, 0, 0), {}, "oprw"},
+    {"MOV d+X,Y", {0xDB, 0xF0}, R(0, 8, 0, 0), {}, "opirw"},
+    {"MOV !a,Y", {0xCC, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "opprw"},
+    {"MOV d,#i", {0x8F, 0x55, 0xF8}, R(0, 0, 0, 0), {}, "opprw"},
+    {"MOV dd,ds", {0xFA, 0xF9, 0xF8}, R(0, 0, 0, 0), {}, "oprpw"},
+    // Read-modify-write.
+    {"ASL d", {0x0B, 0xF8}, R(0, 0, 0, 0), {}, "oprw"},
+    {"ASL d+X", {0x1B, 0xF0}, R(0, 8, 0, 0), {}, "opirw"},
+    {"ASL !a", {0x0C, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "opprw"},
+    {"INC d", {0xAB, 0xF8}, R(0, 0, 0, 0), {}, "oprw"},
+    {"INC d+X", {0xBB, 0xF0}, R(0, 8, 0, 0), {}, "opirw"},
+    {"INC !a", {0xAC, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "opprw"},
+    {"SET1 d.0", {0x02, 0xF8}, R(0, 0, 0, 0), {}, "oprw"},
+    {"TSET1 !a", {0x0E, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "opprrw"},
+    {"TCLR1 !a", {0x4E, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "opprrw"},
+    // Bit operations on m.b.
+    {"OR1 C,m.b", {0x0A, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "oppri"},
+    {"AND1 C,m.b", {0x4A, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "oppr"},
+    {"EOR1 C,m.b", {0x8A, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "oppri"},
+    {"MOV1 C,m.b", {0xAA, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "oppr"},
+    {"MOV1 m.b,C", {0xCA, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "oppriw"},
+    {"NOT1 m.b", {0xEA, 0xF8, 0x00}, R(0, 0, 0, 0), {}, "opprw"},
+    // Words: INCW and DECW write the low byte before they read the high.
+    {"INCW d", {0x3A, 0xF8}, R(0, 0, 0, 0), {}, "oprwrw"},
+    {"DECW d", {0x1A, 0xF8}, R(0, 0, 0, 0), {}, "oprwrw"},
+    {"CMPW YA,d", {0x5A, 0xF8}, R(0, 0, 0, 0), {}, "oprr"},
+    {"ADDW YA,d", {0x7A, 0xF8}, R(0, 0, 0, 0), {}, "oprir"},
+    {"SUBW YA,d", {0x9A, 0xF8}, R(0, 0, 0, 0), {}, "oprir"},
+    {"MOVW YA,d", {0xBA, 0xF8}, R(0, 0, 0, 0), {}, "oprir"},
+    {"MOVW d,YA", {0xDA, 0xF8}, R(0, 0, 0, 0), {}, "oprww"},
+    // Tests and branches on memory, taken and not.
+    {"BBS d.0 not taken", {0x03, 0xF8, 0x10}, R(0, 0, 0, 0), {{0xF8, 0x00}}, "oprpi"},
+    {"BBS d.0 taken", {0x03, 0xF8, 0x10}, R(0, 0, 0, 0), {{0xF8, 0x01}}, "oprpiii"},
+    {"CBNE d taken", {0x2E, 0xF8, 0x10}, R(1, 0, 0, 0), {{0xF8, 0x00}}, "oprpiii"},
+    {"CBNE d+X not taken", {0xDE, 0xF0, 0x10}, R(0, 8, 0, 0), {{0xF8, 0x00}}, "opirpi"},
+    {"DBNZ d taken", {0x6E, 0xF8, 0x10}, R(0, 0, 0, 0), {{0xF8, 0x02}}, "oprwpii"},
+    {"DBNZ d not taken", {0x6E, 0xF8, 0x10}, R(0, 0, 0, 0), {{0xF8, 0x01}}, "oprwp"},
+    {"JMP [!a+X]", {0x1F, 0xF0, 0x00}, R(0, 8, 0, 0), {{0xF8, 0x00}, {0xF9, 0x03}}, "oppirr"},
+    {"PUSH A", {0x2D}, R(0, 0, 0, 0, 0xEF), {}, "oisi"},
+    {"MUL YA", {0xCF}, R(0, 0, 0, 0), {}, "oiiiiiiii"},
+};
+
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.what; }
+
+class CycleTest : public testing::TestWithParam<CycleCase> {};
+
+TEST_P(CycleTest, EachAccessComesAtItsDocumentedClock) {
+  const CycleCase& c = GetParam();
+  Machine m;
+  for (std::size_t i = 0; i < c.code.size(); ++i) m.ram[kOrigin + i] = c.code[i];
+  for (const auto& [addr, value] : c.memIn) m.ram[addr] = value;
+  m.Start({kOrigin, c.in.a, c.in.x, c.in.y, c.in.psw, c.in.sp});
+  std::vector<Smp::IoAccess> log;
+  m.smp.LogIo(&log);
+  const int clocks = m.smp.Step();
+  m.smp.LogIo(nullptr);
+  std::string want;
+  std::string got;
+  const std::string cycles = c.cycles;
+  for (std::size_t i = 0; i < cycles.size(); ++i) {
+    if (cycles[i] == 'r' || cycles[i] == 'w') want += std::to_string(i + 1) + cycles[i] + " ";
+  }
+  for (const Smp::IoAccess& a : log) got += std::to_string(a.clock) + (a.write ? "w " : "r ");
+  EXPECT_EQ(got, want) << "clock and kind of each access to the I/O page";
+  EXPECT_EQ(clocks, static_cast<int>(cycles.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Smp, CycleTest, testing::ValuesIn(kCycleCases),
+                         [](const testing::TestParamInfo<CycleCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p != 0; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name + "_" + std::to_string(info.index);
+                         });
+
 // Timers: 0 and 1 tick every 128 clocks, timer 2 every 16.
 struct TimerMachine : Machine {
   void Enable(int timer, std::uint8_t target) {
@@ -445,6 +565,28 @@ TEST(SmpTimerTest, CountsAtEachTimersRate) {
     EXPECT_EQ(m.smp.Peek(static_cast<std::uint16_t>(0xFD + c.timer)), c.counter)
         << "timer " << c.timer << " target " << int(c.target) << " after " << ran << " clocks";
     EXPECT_EQ(m.smp.Peek(static_cast<std::uint16_t>(0xFD + c.timer)), 0) << "reading clears the counter";
+  }
+}
+
+// The two chips share reset and clock, and the timers tick at clocks 1 and 17
+// of the sound chip's 32-clock sample: where a tick is first seen, the chip's
+// next clock is one of those.
+TEST(SmpTimerTest, TicksAtTheChipsClocksOneAndSeventeen) {
+  for (const int timer : {0, 1, 2}) {
+    TimerMachine m;
+    for (int i = 0x0400; i < 0x1000; ++i) m.ram[i] = 0x00;  // NOPs, two clocks each
+    m.Start({0x0400, 0, 0, 0, 0, 0xEF});
+    m.Enable(timer, 1);
+    std::vector<int> phases;
+    while (m.smp.Clock() < 4096) {
+      m.smp.Step();
+      m.smp.SyncChip();
+      const std::uint8_t count = m.smp.Peek(static_cast<std::uint16_t>(0xFD + timer));
+      if (count != 0 && m.smp.Clock() > 64) phases.push_back(m.dsp.ClockInSample());
+    }
+    ASSERT_FALSE(phases.empty()) << "timer " << timer;
+    for (const int phase : phases)
+      EXPECT_TRUE(phase == 1 || phase == 17) << "timer " << timer << ": " << phase;
   }
 }
 

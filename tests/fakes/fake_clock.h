@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "fakes/test_calendar.h"
 #include "platform/clock.h"
 
 namespace lirko::testing {
@@ -30,7 +31,7 @@ class FakeClock : public Clock {
   std::size_t ActiveTimers() const { return timers_.size(); }
   int sleeps = 0;
   int doEvents = 0;
-  LocalTime calendar{2026, 12, 22, 12, 0, 0, 2};
+  LocalTime calendar = TestCalendar();
 
  private:
   struct Timer {

@@ -22,6 +22,8 @@ class FakeHttp : public Http {
     std::uint32_t chunk = 0xFFFFFFFF;
     // The read that starts at this offset fails.
     std::optional<std::size_t> failAt;
+    // Sends the body again and again, never ending.
+    bool endless = false;
   };
   std::map<std::string, Resource> resources;  // addresses not listed fail to open
   struct Opened {
@@ -51,6 +53,7 @@ class FakeHttp : public Http {
       owner_.readSizes.push_back(size);
       bytesRead = 0;
       if (r_.failAt && at_ >= *r_.failAt) return false;
+      if (r_.endless && at_ == r_.body.size()) at_ = 0;
       const std::size_t n = std::min<std::size_t>({size, r_.chunk, r_.body.size() - at_});
       std::memcpy(buffer, r_.body.data() + at_, n);
       at_ += n;

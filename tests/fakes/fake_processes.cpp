@@ -76,7 +76,10 @@ void FakeProcesses::WaitForInputIdle(KernelHandle process, std::uint32_t ms) {
 
 std::uint32_t FakeProcesses::ExitCode(KernelHandle process) {
   const auto it = exitCodes.find(process);
-  return it == exitCodes.end() ? kStillActive : it->second;
+  if (it != exitCodes.end()) return it->second;
+  // As GetExitCodeProcess: only an open process handle can be still active;
+  // the adapter answers 0 for any other (a start that failed leaves none).
+  return IsOpen(process) && handles_.at(process).kind == Kind::kProcess ? kStillActive : 0;
 }
 
 bool FakeProcesses::IsOpen(KernelHandle handle) const {

@@ -56,6 +56,27 @@ class CfgWriterTest : public ::testing::Test {
   Services services;
 };
 
+// No value may write lines of its own into a settings or player file.
+TEST_F(CfgWriterTest, ValuesWithLineBreaksAreNotWritten) {
+  struct Case {
+    std::int16_t kind;
+    const char* file;
+    const char* before;
+  };
+  for (const Case& c : {Case{CfgWriter::kProfile, kIni, "[VAROzoriv]\r\nRecentPath=C:\\\r\n"},
+                        Case{CfgWriter::kFlat, kCfg, "RecentPath = C:\\\r\n"}}) {
+    for (const char* value : {"C:\\x\r\nInjected=1", "a\nb", "a\rb"}) {
+      fs.AddFile(c.file, c.before);
+      dialogs.shown.clear();
+      CfgWriter store = Store(c.file, c.kind);
+      Put(store, "RecentPath", value);
+      EXPECT_EQ(fs.Contents(c.file), c.before) << c.kind;
+      ASSERT_EQ(dialogs.shown.size(), 1u) << c.kind;
+      EXPECT_NE(dialogs.shown[0].text.find("line break"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(CfgWriterTest, MissingOrUnnamedFileReadsEmptyWithoutMessage) {
   for (const std::int16_t kind : {CfgWriter::kProfile, CfgWriter::kFlat, CfgWriter::kRemoveKey}) {
     for (const std::string name : {"", "C:\\WINDOWS\\missing.ini"}) {
@@ -157,9 +178,20 @@ const FlatWriteCase kFlatWrites[] = {
     {"last line without line end", "Stereo = 1", "Volume", "60", "Stereo = 1\r\nVolume = 60\r\n"},
     {"replace last line without end", "Volume = 10\r\nStereo = 1", "Stereo", "0",
      "Volume = 10\r\nStereo = 0\r\n"},
-    {"text before key stays", "# SoundRate = 1\r\n", "SoundRate", "2", "# SoundRate = 2\r\n"},
-    {"key inside longer word", "MySoundRate = 1\r\nSoundRate = 2\r\n", "SoundRate", "3",
-     "MySoundRate = 3\r\nSoundRate = 2\r\n"},
+    {"text before the key makes another key", "# SoundRate = 1\r\n", "SoundRate", "2",
+     "# SoundRate = 1\r\nSoundRate = 2\r\n"},
+    {"key inside a longer word is another key", "MasterVolume = 100\r\nVolume = 50\r\n", "Volume", "60",
+     "MasterVolume = 100\r\nVolume = 60\r\n"},
+    {"blanks before the key stay", "\tVolume = 50\r\n", "Volume", "60", "\tVolume = 60\r\n"},
+    {"LF line ends kept", "Stereo = 1\nVolume = 50\nRate = 3\n", "Volume", "60",
+     "Stereo = 1\nVolume = 60\nRate = 3\n"},
+    {"CR line ends kept", "Stereo = 1\rVolume = 50\rRate = 3\r", "Volume", "60",
+     "Stereo = 1\rVolume = 60\rRate = 3\r"},
+    {"mixed line ends kept", "A = 1\r\nVolume = 50\nB = 2\r", "volume", "60",
+     "A = 1\r\nvolume = 60\nB = 2\r"},
+    {"LF file gets an LF line", "Stereo = 1\n", "Volume", "60", "Stereo = 1\nVolume = 60\n"},
+    {"LF file without last line end", "Stereo = 1\nRate = 3", "Volume", "60",
+     "Stereo = 1\nRate = 3\nVolume = 60\n"},
     {"foreign lines kept", "; written elsewhere\r\n\tsetgui = 1\r\n\r\nsetdump=0\r\n", "seturate", "100",
      "; written elsewhere\r\n\tsetgui = 1\r\n\r\nsetdump=0\r\nseturate = 100\r\n"},
     {"empty value", "Volume = 60\r\n", "Volume", "", "Volume = \r\n"},
@@ -182,6 +214,12 @@ TEST_F(CfgWriterTest, FlatRead) {
       {"Volume\r\nStereo = 1\r\n", "Volume", ""},
       // " =" beats "=" beats the bare key, wherever each occurs
       {"Volume\r\nVolume=1\r\nVolume = 2\r\n", "Volume", "2"},
+      // Whole keys, each line by its own end.
+      {"MasterVolume = 100\r\nVolume = 50\r\n", "Volume", "50"},
+      {"# Volume = 1\r\n", "Volume", ""},
+      {"Volume = 50\nStereo = 1\n", "Volume", "50"},
+      {"Volume = 50\rStereo = 1\r", "Volume", "50"},
+      {"Stereo = 1\nVolume\nVolume2 = 3\n", "Volume", ""},
   };
   for (const Case& c : cases) {
     fs.AddFile(kCfg, c.text);

@@ -22,8 +22,9 @@ std::vector<std::int32_t> Tops(ThanksScroller& s, std::int32_t height, int ticks
 TEST(AboutVersionTest, LineFromTheNumbers) {
   EXPECT_EQ(VersionLine(3, 3, 4), "Version 3.3X - Build 4");
   EXPECT_EQ(VersionLine(10, 0, 123), "Version 10.0X - Build 123");
-  EXPECT_EQ(ProgramVersionLine(), "Version 3.3X - Build 4");
-  EXPECT_EQ(LIRKO_VERSION_MAJOR * 100 + LIRKO_VERSION_MINOR * 10 + LIRKO_VERSION_REVISION, 334);
+  // The program's own line from core/version.h, the one place a release changes.
+  EXPECT_EQ(ProgramVersionLine(),
+            VersionLine(LIRKO_VERSION_MAJOR, LIRKO_VERSION_MINOR, LIRKO_VERSION_REVISION));
 }
 
 TEST(ThanksScrollerTest, FiftyFivePixelBoxTakesThirtyThreeTicksALine) {

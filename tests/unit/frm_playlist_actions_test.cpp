@@ -43,7 +43,7 @@ TEST_F(PlaylistActionsTest, NewThenOkSavesUnderTheTypedNameWithTheExtensionAdded
   EXPECT_EQ(e.lblQueueFileName.Caption(), "New Queue");
   EXPECT_EQ(e.QueueFile(), "");
   EXPECT_TRUE(e.Queue().empty());
-  EXPECT_FALSE(e.txtDuration.Enabled());
+  EXPECT_TRUE(e.txtDuration.Enabled());  // the time for the next Add
   EXPECT_TRUE(e.QueueEdited());
   AddTwo(e);
   fx.dialogs.strict = true;
@@ -106,16 +106,55 @@ TEST_F(PlaylistActionsTest, OkAnswersNoAndCancel) {
   }
 }
 
-TEST_F(PlaylistActionsTest, OkWithoutChangesRewritesTheFile) {
+// A save of what was read could only lose what the reader left out.
+TEST_F(PlaylistActionsTest, OkWithoutChangesWritesNoPlaylist) {
   WritePlaylist(kList, {{"A.SPC", 3}, {"B.SPC", 300}});
+  const std::string before = fx.files.Contents(kList);
   Set(key::kCurrentQueue, kList);
   auto& e = Open();
   fx.dialogs.strict = true;
   e.Ok();
-  EXPECT_THAT(fx.files.Contents(kList), HasSubstr("Filename=A.SPC;Dur=6;"));
+  EXPECT_EQ(fx.files.Contents(kList), before);
   EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", std::string("CurrentQueue=") + kList));
   EXPECT_FALSE(e.PlayListChanged());
   EXPECT_FALSE(e.Loaded());
+}
+
+// Ten entries, the first five on a drive not plugged in: OK keeps them all,
+// and a save after an edit writes them back where they were.
+TEST_F(PlaylistActionsTest, EntriesWithMissingSongsAreKeptAndToldOnce) {
+  std::string text = "[Queue]\r\n";
+  for (int i = 0; i < 10; ++i) {
+    const std::string folder = i < 5 ? "E:\\GONE\\" : std::string(kMusic) + "\\";
+    static const char* const kGood[] = {"A.SPC", "B.SPC", "C.SP1", "D.ZST", "A.SPC"};
+    const std::string name = i < 5 ? "gone" + std::to_string(i) + ".spc" : kGood[i - 5];
+    text += "Queue" + std::to_string(i) + "=Path=" + folder + ";Filename=" + name + ";Dur=20;ZF=\r\n";
+  }
+  fx.files.AddFile(kList, text);
+  Set(key::kCurrentQueue, kList);
+  fx.dialogs.strict = true;
+  fx.dialogs.Answer(mb::kAnswerOk);
+  auto& e = Open();
+  ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fx.dialogs.shown[0].title, "Songs not found");
+  EXPECT_THAT(fx.dialogs.shown[0].text, HasSubstr("5 entries of Evening"));
+  EXPECT_EQ(e.Queue().size(), 5u);
+  e.Ok();  // not edited: nothing written
+  EXPECT_EQ(fx.files.Contents(kList), text);
+
+  fx.dialogs.Answer(mb::kAnswerOk);
+  auto& again = Open();  // told again on the next open, once
+  EXPECT_EQ(fx.dialogs.shown.size(), 2u);
+  again.chkReturnValue.SetValue(0);
+  again.lstQueue.UserSelect(0);
+  again.cmdRemove.UserClick();  // one good song removed
+  fx.dialogs.Answer(mb::kAnswerYes);
+  again.Ok();
+  EXPECT_EQ(fx.dialogs.shown.size(), 3u);  // "save your work?" only
+  std::vector<std::string> saved;
+  for (const auto& entry : ReadPlaybackQueue(fx.services, kList)) saved.push_back(entry.Filename);
+  EXPECT_THAT(saved, ElementsAre("gone0.spc", "gone1.spc", "gone2.spc", "gone3.spc", "gone4.spc", "B.SPC",
+                                 "C.SP1", "D.ZST", "A.SPC"));
 }
 
 TEST_F(PlaylistActionsTest, ADefaultOfZeroIsNotStored) {

@@ -130,7 +130,8 @@ TEST_F(PlaylistEditorTest, TheDurationBoxIsTheSelectedTimeAndTheNextAddsTime) {
     EXPECT_EQ(e.Queue()[3].Path, kMusic);
     EXPECT_EQ(e.Queue()[3].ZF, "");
     EXPECT_EQ(e.lstQueue.ListIndex(), 1);  // the selection stays
-    EXPECT_EQ(e.Queue()[1].Dur, reset ? 240 : 180);
+    // The reset readies the box for the next Add; the typed time stays.
+    EXPECT_EQ(e.Queue()[1].Dur, 180);
     EXPECT_EQ(e.txtDuration.Text(), reset ? "240" : "180");
     EXPECT_TRUE(e.QueueEdited());
   }
@@ -163,11 +164,18 @@ TEST_F(PlaylistEditorTest, ATimeOfMoreThanFiveCharactersIsNotShown) {
   EXPECT_EQ(e.Queue()[0].Dur, 123456);
 }
 
-TEST_F(PlaylistEditorTest, WithAnEmptyQueueTypingEmptiesTheBoxAndAddIsRefused) {
+// In an empty queue no line can be selected: the box is the next Add's time.
+TEST_F(PlaylistEditorTest, WithNoLineSelectedTheBoxIsTheNextAddsTime) {
   auto& e = Open();
-  e.txtDuration.UserType("2");
-  EXPECT_EQ(e.txtDuration.Text(), "");
-  EXPECT_FALSE(e.txtDuration.Enabled());
+  e.chkReturnValue.SetValue(0);
+  e.txtDuration.UserType("95");
+  EXPECT_EQ(e.txtDuration.Text(), "95");
+  EXPECT_TRUE(e.txtDuration.Enabled());
+  SelectFile(e, "A.SPC");
+  e.cmdAdd.UserClick();
+  ASSERT_EQ(e.Queue().size(), 1u);
+  EXPECT_EQ(e.Queue()[0].Dur, 95);
+  e.txtDuration.UserType("x");
   fx.dialogs.strict = true;
   fx.dialogs.Answer(mb::kAnswerOk);
   e.cmdAdd.UserClick();
@@ -175,7 +183,7 @@ TEST_F(PlaylistEditorTest, WithAnEmptyQueueTypingEmptiesTheBoxAndAddIsRefused) {
   EXPECT_EQ(fx.dialogs.shown[0].text, "Please set the duration to a numeric value!");
   EXPECT_EQ(fx.dialogs.shown[0].title, "Nope!");
   EXPECT_EQ(fx.dialogs.shown[0].flags, mb::kOk | mb::kIconWarning);
-  EXPECT_TRUE(e.Queue().empty());
+  EXPECT_EQ(e.Queue().size(), 1u);
   EXPECT_TRUE(e.QueueEdited());  // a refused Add still counts as an edit
 }
 
@@ -237,7 +245,7 @@ TEST_F(PlaylistEditorTest, QueueLinesMoveByDragAndByAltArrows) {
   EXPECT_EQ(saved[2].Dur, 200);
 }
 
-TEST_F(PlaylistEditorTest, RemoveTakesTheSelectedLineAndDisablesTheBoxWhenEmpty) {
+TEST_F(PlaylistEditorTest, RemoveTakesTheSelectedLineAndKeepsTheBoxUsable) {
   auto& e = OpenOnList();
   e.lstQueue.SetListIndex(-1);
   e.cmdRemove.UserClick();  // nothing removed, yet counted as an edit
@@ -255,7 +263,10 @@ TEST_F(PlaylistEditorTest, RemoveTakesTheSelectedLineAndDisablesTheBoxWhenEmpty)
     e.cmdRemove.UserClick();
   }
   EXPECT_TRUE(e.Queue().empty());
-  EXPECT_FALSE(e.txtDuration.Enabled());
+  EXPECT_TRUE(e.txtDuration.Enabled());
+  SelectFile(e, "D.ZST");
+  e.cmdAdd.UserClick();  // the emptied queue still takes songs
+  EXPECT_THAT(Names(e), ElementsAre("D.ZST"));
 }
 
 TEST_F(PlaylistEditorTest, RemoveAllAsksAndDoesNotMarkTheQueueEdited) {
@@ -283,8 +294,9 @@ TEST_F(PlaylistEditorTest, AddAllRunsAddPerLineWithItsResets) {
   e.txtDuration.UserType("90");
   e.mnuItemOptions.Find("mnuAddAll")->UserChoose();
   EXPECT_THAT(Names(e), ElementsAre("A.SPC", "B.SPC", "C.SP1", "A.SPC", "B.SPC", "C.SP1", "D.ZST"));
-  // The first takes 90, the box is reset to the default between lines.
-  EXPECT_THAT(Durs(e), ElementsAre(200, 300, 240, 90, 240, 240, 240));
+  // The first takes 90, the box is reset to the default between lines; the
+  // selected entry keeps the 90 typed for it.
+  EXPECT_THAT(Durs(e), ElementsAre(200, 300, 90, 90, 240, 240, 240));
   EXPECT_EQ(e.flbFiles.ListIndex(), 3);
 }
 
@@ -303,18 +315,36 @@ TEST_F(PlaylistEditorTest, AfterNewPlaylistEachAddTakesTheTimeTheBoxWasResetTo) 
   SelectFile(e, "B.SPC");
   e.cmdAdd.UserClick();
   EXPECT_EQ(e.Queue().back().Dur, 240);
-  // Typing with no line selected still empties the box, as before.
+  // Typing with no line selected sets the next Add's time.
   e.txtDuration.UserType("5");
-  EXPECT_EQ(e.txtDuration.Text(), "");
+  EXPECT_EQ(e.txtDuration.Text(), "5");
 }
 
-TEST_F(PlaylistEditorTest, AddAllReportsARefusedDurationOncePerLine) {
+// "Reset on add" after an Add or "Add all files" changes no entry the user
+// did not touch: a playlist of 20 s songs stays at 20 s.
+TEST_F(PlaylistEditorTest, TheResetAfterAnAddChangesNoOtherEntry) {
+  WritePlaylist(kList, {{"A.SPC", 20}, {"B.SPC", 20}, {"C.SP1", 20}});
+  Set(key::kCurrentQueue, kList);
   auto& e = Open();
-  e.txtDuration.UserType("z");  // empty queue: the box empties
-  for (int i = 0; i < 4; ++i) fx.dialogs.Answer(mb::kAnswerOk);
+  ASSERT_EQ(e.lstQueue.ListIndex(), 0);
+  ASSERT_EQ(e.txtDuration.Text(), "20");
+  SelectFile(e, "D.ZST");
+  e.cmdAdd.UserClick();
+  e.lstQueue.UserSelect(2);  // shows its 20 s, which the first song takes
+  e.mnuItemOptions.Find("mnuAddAll")->UserChoose();
+  EXPECT_THAT(Durs(e), ElementsAre(20, 20, 20, 20, 20, 240, 240, 240));
+  EXPECT_EQ(e.txtDuration.Text(), "240");
+}
+
+TEST_F(PlaylistEditorTest, AddAllReportsARefusedDurationOnce) {
+  auto& e = Open();
+  e.txtDuration.UserType("z");
+  fx.dialogs.strict = true;
+  fx.dialogs.Answer(mb::kAnswerOk);
   e.AddAllFiles();
-  EXPECT_EQ(fx.dialogs.shown.size(), 4u);
+  EXPECT_EQ(fx.dialogs.shown.size(), 1u);
   EXPECT_TRUE(e.Queue().empty());
+  EXPECT_TRUE(e.QueueEdited());
 }
 
 TEST_F(PlaylistEditorTest, SetDefaultAsksAgainUntilANumberOrNo) {
@@ -496,17 +526,13 @@ TEST_F(PlaylistEditorTest, DragFromTheFileListAddsAndBackRemoves) {
   EXPECT_EQ(e.flbFiles.DragIcon(), MousePointer::Default);
   EXPECT_EQ(ui.DragSource(), nullptr);
 
-  // A drop on the file list removes the selected queue line when the
-  // dragged name is that line's.
+  // A press and release on the file list is a click, not a drop there: it
+  // removes nothing, also when the selected queue line has the file's name.
   SelectFile(e, "B.SPC");
-  e.lstQueue.UserSelect(2);
-  e.flbFiles.UserMouseDown(ui::mouse::kLeft, 0);
-  ui.UserDrop(e, &e.flbFiles, 10, 10);
-  EXPECT_EQ(e.Queue().size(), 4u);  // B.SPC is not the selected C.SP1
   e.lstQueue.UserSelect(1);
   e.flbFiles.UserMouseDown(ui::mouse::kLeft, 0);
   ui.UserDrop(e, &e.flbFiles, 10, 10);
-  EXPECT_THAT(Names(e), ElementsAre("A.SPC", "C.SP1", "D.ZST"));
+  EXPECT_THAT(Names(e), ElementsAre("A.SPC", "B.SPC", "C.SP1", "D.ZST"));
 
   e.flbFiles.UserMouseDown(ui::mouse::kRight, 0);
   EXPECT_EQ(ui.DragSource(), nullptr);  // only the left button drags

@@ -244,6 +244,21 @@ TEST(Id666, SongFileProblemNamesWhatNoPlayerTakes) {
   EXPECT_EQ(SongFileProblem(files, "C:\\Songs\\missing.spc"), "");
 }
 
+TEST(Id666, TagTextIsShownButNeverObeyed) {
+  const struct {
+    std::string tag, shown;
+  } cases[] = {
+      {"Corridors of Time", "Corridors of Time"},
+      {"\x1b[2J\x1b[31mRed", "?[2J?[31mRed"},  // would clear and colour a console
+      {"two\r\nlines", "two??lines"},
+      {"bell\a del\x7f", "bell? del?"},
+      {"tab\there", "tab here"},
+      {"Caf\xe9 \xe3\x83\x86", "Caf\xe9 \xe3\x83\x86"},  // any code page's letters stay
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintableTagText(c.tag), c.shown) << c.tag;
+}
+
 #if defined(LIRKO_MAKE_SPC) && !defined(_WIN32)
 // The sample tool itself, run as a user runs it.
 TEST(Id666, SongsWrittenByTheSampleTool) {

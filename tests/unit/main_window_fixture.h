@@ -51,7 +51,7 @@ class MainWindowTest : public PlayerFixture {
     services.HandoffMessage = kHandoff;
     toolkit.binding = &binding;
     SetSetting("Ran Before", "1");
-    SetSetting("LastCheck", "12-22-2026");
+    SetSetting("LastCheck", DateText(clock.calendar));  // no Saturday question
     SetSetting("Player0", kPlayerPaths[0]);
     for (const char* song : kSongs) fs.AddFile(song, SongBytes());
   }

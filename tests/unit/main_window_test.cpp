@@ -105,6 +105,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
 }
 
 TEST_F(MainWindowTest, FirstStartWelcomesOnceAndWritesItsKeys) {
+  clock.calendar = {2026, 12, 22, 12, 0, 0, 2};
   SetSetting("Ran Before", "");
   FrmMain& w = Open();
   ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -174,6 +175,7 @@ TEST_F(MainWindowTest, LoadRunsItsStepsInOrder) {
   ThreeSongPlaylist();
   SetSetting("Ran Before", "0");
   clock.calendar = {2026, 12, 26, 9, 0, 0, 6};
+  SetSetting("LastCheck", "12-19-2026");
   std::vector<std::string> steps;
   processes.onStart = [&](const ProcessStart&, const ProcessIds&) { steps.push_back("player"); };
   struct Recording : FakeDialogs {
@@ -210,6 +212,7 @@ TEST_F(MainWindowTest, TheSilentPlayerCheckShowsNoBox) {
 
 TEST_F(MainWindowTest, SaturdayAsksOnceADay) {
   clock.calendar = {2026, 12, 26, 9, 0, 0, 6};
+  SetSetting("LastCheck", "12-19-2026");
   int boards = 0;
   MainWindowLinks links;
   links.noticeBoard = [&] { ++boards; };
@@ -227,8 +230,28 @@ TEST_F(MainWindowTest, SaturdayAsksOnceADay) {
   EXPECT_EQ(dialogs.shown.size(), 1u);  // not again the same day
 }
 
+TEST_F(MainWindowTest, OnlyASaturdayAsksAboutTheNoticeBoard) {
+  // A week whose every day last checked the day before.
+  for (int day = 20; day <= 26; ++day) {
+    SCOPED_TRACE("December " + std::to_string(day));
+    clock.calendar = {2026, 12, day, 9, 0, 0, day - 20};
+    SetSetting("LastCheck", "12-" + std::to_string(day - 1) + "-2026");
+    const bool saturday = day == 26;
+    dialogs.shown.clear();
+    if (saturday) dialogs.Answer(mb::kAnswerNo);
+    window.reset();
+    Open();
+    ASSERT_EQ(dialogs.shown.size(), saturday ? 1u : 0u);
+    if (saturday) {
+      EXPECT_EQ(dialogs.shown[0].text, "It's Saturday. Do you want to view the notice board for Lirko?");
+    }
+    EXPECT_EQ(Setting("LastCheck"), "12-" + std::to_string(day) + "-2026");
+  }
+}
+
 TEST_F(MainWindowTest, NoIsAnsweredWithoutTheBoardAndOtherDaysDoNotAsk) {
   clock.calendar = {2027, 1, 2, 9, 0, 0, 6};
+  SetSetting("LastCheck", "12-26-2026");
   int boards = 0;
   MainWindowLinks links;
   links.noticeBoard = [&] { ++boards; };
@@ -431,6 +454,14 @@ TEST_F(MainWindowTest, ExitGoesOnWhenTheTemporaryFolderCannotGo) {
   FrmMain& w = Open();
   w.ExitProgram();
   EXPECT_TRUE(toolkit.LoadedForms().empty());
+}
+
+TEST_F(MainWindowTest, ExitGoesOnWhenWindowsNamesNoTemporaryFolder) {
+  fs.tempDir = "";
+  FrmMain& w = Open();
+  EXPECT_NO_THROW(w.ExitProgram());
+  EXPECT_TRUE(toolkit.LoadedForms().empty());
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 }  // namespace

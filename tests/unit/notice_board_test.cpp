@@ -71,6 +71,20 @@ TEST_F(NoticeBoardTest, FailuresToOpenAndToRead) {
   EXPECT_EQ(http.open, 0);
 }
 
+TEST_F(NoticeBoardTest, AServerThatNeverStopsIsCutOffAtAMegabyte) {
+  http.resources["http://x.example.org/endless"] = {"notice ", 1000, std::nullopt, true};
+  const std::string text = Download("http://x.example.org/endless");
+  const std::string note = "\r\n\r\n(The rest of this notice was left out: it is longer than 1 MB.)";
+  ASSERT_EQ(text.size(), kMaxNoticeBytes + note.size());
+  EXPECT_EQ(text.substr(0, 14), "notice notice ");
+  EXPECT_EQ(text.substr(kMaxNoticeBytes), note);
+  EXPECT_EQ(http.open, 0);
+
+  // Exactly the limit is a whole notice.
+  http.resources["http://x.example.org/full"] = {std::string(kMaxNoticeBytes, 'n'), 4096, std::nullopt, false};
+  EXPECT_EQ(Download("http://x.example.org/full"), std::string(kMaxNoticeBytes, 'n'));
+}
+
 TEST_F(NoticeBoardTest, TheAddressIsASettingWithOurDefaultAndTheDownloadHasLimits) {
   EXPECT_EQ(NoticeBoardUrl(fx.services), kDefaultUrl);
   profiles.Set(kIni, "VAROzoriv", "Lirko_Notice Board URL", "http://127.0.0.1:8080/board.txt");

@@ -16,8 +16,22 @@ TEST(DropExtensions, SongsAndNamesWithoutExtensionAreTaken) {
     const char* extension;
     bool taken;
   };
-  const Case cases[] = {{"SPC", true},  {"spc", true},  {"Sp0", true},  {"SP9", true},  {"", true},
-                        {"ZST", false}, {"zs1", false}, {"TXT", false}, {"LPL", false}, {"ZIP", false}};
+  const Case cases[] = {{"SPC", true},
+                        {"spc", true},
+                        {"Sp0", true},
+                        {"SP9", true},
+                        {"", true},
+                        {"ZST", false},
+                        {"zs1", false},
+                        {"TXT", false},
+                        {"LPL", false},
+                        {"ZIP", false},
+                        // Pieces of the list are not extensions of it.
+                        {"S", false},
+                        {"P1", false},
+                        {"C S", false},
+                        {"SP", false},
+                        {"SPC SP1", false}};
   for (const Case& c : cases) EXPECT_EQ(IsDropExtension(c.extension), c.taken) << c.extension;
 }
 
@@ -207,9 +221,12 @@ TEST_F(MainWindowTest, HandOffOfAnArchiveShowsThePickerAndPlaysThePick) {
 TEST_F(MainWindowTest, HandOffOfAPlaylistTurnsPlaylistModeOnAndPlaysIt) {
   FrmMain& w = Open();
   ASSERT_FALSE(w.UsePlayList);
+  w.PlayFileDropped(kSongs[0]);  // a single song plays
+  const std::size_t starts = processes.starts.size();
   WritePlaylist(kPlaylist, {{0, Entry("B.SPC", 2)}, {1, Entry("C.SPC", 1)}});
   SetSetting("CurrentQueue", kPlaylist);
   Send(kHandoff, 1);
+  EXPECT_EQ(processes.starts.size(), starts + 1) << "the first entry starts once";
   EXPECT_TRUE(w.UsePlayList);
   EXPECT_TRUE(w.mnuOptionsPlaylistMode->Checked());
   EXPECT_TRUE(w.mnuPopupPlaylist->Enabled());

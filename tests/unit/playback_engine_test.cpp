@@ -347,6 +347,23 @@ TEST_F(MainWindowTest, AnArchiveMemberInAFolderPlaysFromItsFolder) {
   EXPECT_EQ(fs.Contents(temp + "\\TRACK01.SPC"), SongBytes() + "top");
 }
 
+TEST_F(MainWindowTest, AnArchiveEntryWithoutATemporaryFolderIsToldAndNotPlayed) {
+  const std::string archive = "C:\\ZIPS\\PACK.ZIP";
+  fs.AddFile(archive, ZipBuilder().Add({"CAVE.SPC", "song bytes"}).Build());
+  fs.tempDir = "";
+  WritePlaylist(kPlaylist, {{0, "Path=\\;Filename=CAVE.SPC;Dur=5;ZF=" + archive}});
+  SetSetting("CurrentQueue", kPlaylist);
+  SetSetting("PlayListEnabled", "1");
+  FrmMain* w = nullptr;
+  ASSERT_NO_THROW(w = &Open());  // the load starts the first entry
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].text.find("Windows names no temporary folder"), std::string::npos)
+      << dialogs.shown[0].text;
+  EXPECT_TRUE(processes.starts.empty());
+  EXPECT_FALSE(w->tmrCountdown.Enabled());
+  EXPECT_EQ(w->lblTime.Caption(), "(Not playing)");
+}
+
 TEST_F(MainWindowTest, ATimeBelowZeroPlaysTheDefaultTime) {
   WritePlaylist(kPlaylist, {{0, Entry("A.SPC", -5)}});
   SetSetting("CurrentQueue", kPlaylist);

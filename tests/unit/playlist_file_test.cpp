@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,14 @@ const FieldCase kGetCases[] = {
     {"comment", "'Path=c:\\;Dur=5", "Path", ""},
     {"comment of a later field", "'Path=c:\\;Dur=5", "Dur", ""},
     {"empty list", "", "Path", ""},
-    {"value ends at semicolon", "A=x;y;B=2", "A", "x"},
+    {"semicolon without a field after it stays in the value", "A=x;y;B=2", "A", "x;y"},
+    {"folder holding a semicolon", "Path=C:\\Music\\Chrono; Trigger\\;Filename=Corridors.spc;Dur=5", "Path",
+     "C:\\Music\\Chrono; Trigger\\"},
+    {"field after a folder holding a semicolon", "Path=C:\\a;b\\;Filename=x.spc", "Filename", "x.spc"},
+    {"value ending in a semicolon", "Filename=x.spc;;Dur=5", "Filename", "x.spc;"},
+    {"quoted field text is part of the value", "Filename=a;\"Dur=5.spc;Dur=1", "Filename", "a;Dur=5.spc"},
+    {"quoted field text is no field", "Filename=a;\"Dur=5.spc;Dur=1", "Dur", "1"},
+    {"a quote after a semicolon elsewhere is kept", "Filename=a;\"b.spc", "Filename", "a;\"b.spc"},
     {"rest read as fields", "A=x;y=3;B=2", "y", "3"},
     {"value keeps equals", "ZF=c:\\a=b.zip;Dur=1", "ZF", "c:\\a=b.zip"},
     {"first of two", "Dur=1;dur=2", "Dur", "1"},
@@ -88,6 +96,9 @@ const SetCase kSetCases[] = {
     {"replace without case takes new name", "a=1;B=2", "A", "3", "B=2;A=3"},
     {"replace middle", "A=1;B=2;C=3", "B", "x", "A=1;C=3;B=x"},
     {"empty value", "A=1", "B", "", "A=1;B="},
+    {"semicolon stored as it is", "A=1", "B", "x; y", "A=1;B=x; y"},
+    {"field text in a value is quoted", "A=1", "B", "x;Dur=5", "A=1;B=x;\"Dur=5"},
+    {"quoted field text gets one more quote", "", "B", "x;\"Dur=5", "B=x;\"\"Dur=5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetFieldTest, ::testing::ValuesIn(kSetCases), testing::CaseName());
@@ -114,6 +125,7 @@ const FieldCase kRemoveCases[] = {
     {"whole names only", "Filename=x;Name=y", "name", "Filename=x"},
     {"empty value", "A=;B=2", "A", "B=2"},
     {"empty list", "", "A", ""},
+    {"value holding a semicolon removed whole", "A=x;y;B=2", "A", "B=2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RemoveFieldTest, ::testing::ValuesIn(kRemoveCases), testing::CaseName());
@@ -574,6 +586,126 @@ TEST_F(PlaylistFileTest, SavedPlaylistReadsBack) {
                                             {"C:\\MUSIC\\", "b.spc", 7, ""}};
   EXPECT_EQ(ReadPlaybackQueue(services, kFile), expected);
   EXPECT_EQ(ReadQueue(services, kFile), expected);
+}
+
+// Every name Windows allows for a folder, a song or an archive member comes
+// back from a save as it went in, through every reader.
+TEST_F(PlaylistFileTest, NamesWithSemicolonsSurviveASave) {
+  struct Case {
+    const char* name;
+    QueueEntry entry;
+  };
+  const Case cases[] = {
+      {"folder", {"C:\\Music\\Chrono; Trigger\\", "Corridors.spc", 95, ""}},
+      {"song", {"C:\\Music\\", "a; b;.spc", 95, ""}},
+      {"folder ending in a semicolon", {"C:\\Music\\x;\\", ";lead.spc", 95, ""}},
+      {"field text in the folder", {"C:\\Music\\a;Dur=5;ZF=b\\", "x.spc", 95, ""}},
+      {"field text in the song", {"C:\\Music\\", "x;Filename=y;Path=z.spc", 95, ""}},
+      {"quoted field text", {"C:\\Music\\", "x;\"Dur=1;\"\"zf=2.spc", 95, ""}},
+      {"member and archive", {"\\", "more;x\\t;Dur=1.spc", 95, "C:\\Zips\\a;b;ZF=c.zip"}},
+  };
+  for (const Case& c : cases) {
+    fs.AddFolder(c.entry.Path == "\\" ? "C:\\" : c.entry.Path);
+    fs.AddFile(c.entry.ZF.empty() ? c.entry.Path + c.entry.Filename : c.entry.ZF, "song");
+    for (const bool byKey : {false, true}) {
+      if (fs.Find(kFile)) fs.RemoveFile(kFile);
+      std::vector<QueueEntry> entries = {c.entry, {"C:\\P\\", "after.spc", 30, ""}};
+      ASSERT_TRUE(byKey ? SaveQueueByKey(services, kFile, entries) : SaveQueue(services, kFile, entries))
+          << c.name;
+      const std::vector<QueueEntry> expected = {c.entry, {"C:\\P\\", "after.spc", 30, ""}};
+      EXPECT_EQ(ReadPlaybackQueue(services, kFile), expected) << c.name << " " << fs.Contents(kFile);
+      EXPECT_EQ(ReadPlaybackQueueByKey(services, kFile), expected) << c.name;
+      const std::vector<QueueEntry> checked = ReadQueue(services, kFile);
+      ASSERT_FALSE(checked.empty()) << c.name;
+      EXPECT_EQ(checked[0], c.entry) << c.name;
+    }
+  }
+}
+
+// A name with ";" but without a field's name after it is stored as before,
+// so the files earlier versions wrote and read keep their bytes.
+TEST_F(PlaylistFileTest, SemicolonsWithoutFieldTextAreStoredAsTheyAre) {
+  std::vector<QueueEntry> entries = {{"C:\\Music\\Chrono; Trigger\\", "Corridors.spc", 95, ""}};
+  ASSERT_TRUE(SaveQueue(services, kFile, entries));
+  EXPECT_EQ(fs.Contents(kFile),
+            "[Queue]\r\nQueue0=Path=C:\\Music\\Chrono; Trigger\\;Filename=Corridors.spc;Dur=95;ZF=\r\n");
+}
+
+// No name may write lines of its own into the file: such a save is refused
+// and the file keeps its bytes.
+TEST_F(PlaylistFileTest, NamesWithLineBreaksAreNotSaved) {
+  const std::string before = "[Queue]\r\nQueue0=" + kA + "\r\n";
+  for (const char* evil : {"x.spc\r\nQueue1=Path=C:\\;Filename=evil.spc;Dur=9999", "x\n.spc", "x\r.spc"}) {
+    for (const bool byKey : {false, true}) {
+      fs.AddFile(kFile, before);
+      dialogs.shown.clear();
+      std::vector<QueueEntry> entries = Songs(2);
+      entries[1].Filename = evil;
+      EXPECT_FALSE(byKey ? SaveQueueByKey(services, kFile, entries) : SaveQueue(services, kFile, entries));
+      EXPECT_EQ(fs.Contents(kFile), before);
+      ASSERT_EQ(dialogs.shown.size(), 1u);
+      EXPECT_EQ(dialogs.shown[0].title, "Playlist not saved");
+    }
+  }
+}
+
+// The editor's reader keeps what it cannot use, and a save puts it back
+// where it was: a playlist of songs on a drive not plugged in loses none.
+TEST_F(PlaylistFileTest, HeldEntriesGoBackWhereTheyWere) {
+  fs.AddFolder("C:\\P");
+  std::string text = "[Queue]\r\n";
+  for (int i = 0; i < 10; ++i) {
+    const bool missing = i < 5 || i == 7;
+    const std::string folder = missing ? "E:\\GONE\\" : "C:\\P\\";
+    if (!missing) fs.AddFile(folder + "s" + std::to_string(i) + ".spc", "song");
+    text +=
+        "Queue" + std::to_string(i) + "=" + Entry(folder, "s" + std::to_string(i) + ".spc", "20") + "\r\n";
+  }
+  fs.AddFile(kFile, text);
+  const EditorQueue read = ReadEditorQueue(services, kFile);
+  ASSERT_EQ(read.usable.size(), 4u);
+  ASSERT_EQ(read.held.size(), 6u);
+  EXPECT_EQ(read.held[0], (HeldEntry{0, Entry("E:\\GONE\\", "s0.spc", "20")}));
+  EXPECT_EQ(read.held[5], (HeldEntry{7, Entry("E:\\GONE\\", "s7.spc", "20")}));
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<QueueEntry>&)> edit;
+    std::vector<std::string> order;  // the songs in the saved file
+  };
+  const Case cases[] = {
+      {"unchanged",
+       [](std::vector<QueueEntry>&) {},
+       {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9"}},
+      {"one added",
+       [](std::vector<QueueEntry>& q) {
+         q.push_back({"C:\\P\\", "new.spc", 20, ""});
+       },
+       {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "new"}},
+      {"the entry before a held one removed",
+       [](std::vector<QueueEntry>& q) { q.erase(q.begin() + 1); },
+       {"s0", "s1", "s2", "s3", "s4", "s5", "s7", "s8", "s9"}},
+      {"all usable removed",
+       [](std::vector<QueueEntry>& q) { q.clear(); },
+       {"s0", "s1", "s2", "s3", "s4", "s7"}},
+      {"reordered",
+       [](std::vector<QueueEntry>& q) { std::swap(q[0], q[3]); },
+       {"s0", "s1", "s2", "s3", "s4", "s9", "s6", "s7", "s8", "s5"}},
+  };
+  for (const Case& c : cases) {
+    for (const bool byKey : {false, true}) {
+      fs.AddFile(kFile, text);
+      EditorQueue queue = ReadEditorQueue(services, kFile);
+      c.edit(queue.usable);
+      ASSERT_TRUE(byKey ? SaveQueueByKey(services, kFile, queue.usable, {}, queue.held)
+                        : SaveQueue(services, kFile, queue.usable, {}, queue.held))
+          << c.name;
+      std::vector<std::string> order;
+      for (const QueueEntry& e : ReadPlaybackQueue(services, kFile))
+        order.push_back(e.Filename.substr(0, e.Filename.find('.')));
+      EXPECT_EQ(order, c.order) << c.name << (byKey ? " key by key" : "");
+    }
+  }
 }
 
 }  // namespace

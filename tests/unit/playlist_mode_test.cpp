@@ -80,17 +80,20 @@ TEST_F(MainWindowTest, ThePlayingSongFirstInTheQueueStartsAgain) {
   EXPECT_EQ(LastSong(), kSongs[0]);
 }
 
-TEST_F(MainWindowTest, TheSongIsFoundByACaseSensitiveWildcardMatch) {
+TEST_F(MainWindowTest, TheSongIsFoundByItsNameLiterallyAndCaseSensitively) {
   struct Case {
     const char* playing;  // the song file the controller holds
     const char* entries[3];
     int expected;
   };
   const Case cases[] = {
-      {"C:\\MUSIC\\B.SPC", {"A.SPC", "b.spc", "B.SPC"}, 2},     // case counts
-      {"C:\\MUSIC\\X?.SPC", {"A.SPC", "XY.SPC", "X?.SPC"}, 1},  // "?" in the name is a wildcard
-      {"C:\\MUSIC\\T#.SPC", {"TA.SPC", "T5.SPC", "T#.SPC"}, 1},
-      {"C:\\MUSIC\\[AB].SPC", {"Q.SPC", "B.SPC", "A.SPC"}, 1},
+      {"C:\\MUSIC\\B.SPC", {"A.SPC", "b.spc", "B.SPC"}, 2},  // case counts
+      // Pattern characters are letters of the name like any other.
+      {"C:\\MUSIC\\X?.SPC", {"A.SPC", "XY.SPC", "X?.SPC"}, 2},
+      {"C:\\MUSIC\\Track #1.SPC", {"Track 51.SPC", "Track #1.SPC", "A.SPC"}, 1},
+      {"C:\\MUSIC\\[AB].SPC", {"Q.SPC", "B.SPC", "[AB].SPC"}, 2},
+      {"C:\\MUSIC\\*.SPC", {"A.SPC", "B.SPC", "*.SPC"}, 2},
+      {"C:\\MUSIC\\T#.SPC", {"A.SPC", "T5.SPC", "TA.SPC"}, 0},  // not there: the first
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.playing);
@@ -168,13 +171,14 @@ TEST_F(MainWindowTest, TheModeItemTurnsPlaylistModeOnAndOff) {
   ASSERT_FALSE(w.UsePlayList);
   EXPECT_EQ(w.slcbPrev.TextColour(), 0xC0C0C0u);
   // On, with the current playlist not loaded yet: the load starts the first
-  // entry, then the item's own Play starts it once more.
+  // entry, and the item does not start it a second time.
   w.mnuOptionsPlaylistMode->UserChoose();
   EXPECT_TRUE(w.UsePlayList);
   EXPECT_TRUE(w.mnuOptionsPlaylistMode->Checked());
   EXPECT_TRUE(w.mnuPopupPlaylist->Enabled());
   EXPECT_EQ(Setting("PlayListEnabled"), "1");
-  EXPECT_EQ(processes.starts.size(), 2u);
+  EXPECT_EQ(processes.starts.size(), 1u);
+  EXPECT_EQ(LastSong(), kSongs[0]);
   EXPECT_TRUE(w.tmrCountdown.Running());
 
   // Off while a queue song plays: it plays on without its countdown.
@@ -186,6 +190,47 @@ TEST_F(MainWindowTest, TheModeItemTurnsPlaylistModeOnAndOff) {
   EXPECT_EQ(w.lblTime.Caption(), "(Single file mode)");
   EXPECT_EQ(Setting("PlayListEnabled"), "0");
   EXPECT_EQ(w.slcbNext.TextColour(), 0xC0C0C0u);
+}
+
+TEST_F(MainWindowTest, ModeOnWithTheQueueLoadedStartsTheCurrentEntryOnce) {
+  ThreeSongPlaylist();
+  FrmMain& w = Open();
+  w.slcbNext.onClick();
+  w.mnuOptionsPlaylistMode->UserChoose();  // off: B plays on
+  const std::size_t starts = processes.starts.size();
+  w.mnuOptionsPlaylistMode->UserChoose();  // on: nothing loads on the way, the item plays
+  EXPECT_EQ(processes.starts.size(), starts + 1);
+  EXPECT_EQ(LastSong(), kSongs[1]);
+  EXPECT_TRUE(w.tmrCountdown.Running());
+}
+
+TEST_F(MainWindowTest, ModeOffAfterAFailedStartStopsTheCountdown) {
+  ThreeSongPlaylist();
+  FrmMain& w = Open();
+  ASSERT_TRUE(w.tmrCountdown.Running());
+  processes.startErrors.push_back(2);  // the next song's player cannot start
+  w.slcbNext.onClick();
+  ASSERT_FALSE(w.spcemu().Playing());
+  ASSERT_TRUE(w.tmrCountdown.Enabled());
+  w.mnuOptionsPlaylistMode->UserChoose();
+  EXPECT_FALSE(w.tmrCountdown.Enabled()) << "it would move on to a next entry in single-file mode";
+}
+
+TEST_F(MainWindowTest, AfterAFailedStartTheWatcherAsksAndYesTriesAgain) {
+  ThreeSongPlaylist();
+  FrmMain& w = Open();
+  processes.startErrors.push_back(2);
+  w.slcbNext.onClick();
+  ASSERT_FALSE(w.spcemu().Playing());
+  const std::size_t starts = processes.starts.size();
+  dialogs.Answer(mb::kAnswerYes);
+  clock.Advance(250);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "Your player has closed unexpectedly.\r\n\r\nDo you want to start it up again?");
+  // Yes starts the same entry again.
+  ASSERT_GT(processes.starts.size(), starts);
+  EXPECT_EQ(processes.starts[starts].commandLine, "C:\\SPC\\SPCPLAY.EXE C:\\MUSIC\\B.SPC");
 }
 
 TEST_F(MainWindowTest, ModeOnWithoutAPlaylistFileAsksForOne) {

@@ -146,6 +146,9 @@ TEST(ProfileUpdateAll, SameAsOneWriteAfterAnother) {
       "top=1\r\n[T]\r\n",
       "qqqq",
       "[S]\r\nA=a\0b\r\n[T\0]\r\nB=2\r\n"s,
+      // A CR line end first, then lines that end in LF.
+      "[S]\rA=1\n\n[T]\n",
+      "\xEF\xBB\xBF[S]\rA=1\n\n",
   };
   using Writes = std::vector<ProfileWrite>;
   const std::vector<std::pair<std::string, Writes>> batches = {
@@ -166,6 +169,27 @@ TEST(ProfileUpdateAll, SameAsOneWriteAfterAnother) {
                 ::testing::PrintToString(expected))
           << ::testing::PrintToString(text) << " section " << section;
     }
+  }
+}
+
+// A line added before an LF with a lone CR as the file's line end would make
+// the two one line end, and the empty line there would be gone.
+TEST(ProfileUpdate, AnAddedLineKeepsTheEmptyLineAfterIt) {
+  struct Case {
+    const char* text;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"[S]\rA=1\n\n[T]\n", "[S]\rA=1\nK=v\r\n\n[T]\n"},
+      {"\xEF\xBB\xBF[S]\rA=1\n\n", "\xEF\xBB\xBF[S]\rA=1\nK=v\r\n\n"},
+      {"[S]\rA=1\r\r[T]\r", "[S]\rA=1\rK=v\r\r[T]\r"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(::testing::PrintToString(ProfileUpdate(c.text, "S", "K", "v")),
+              ::testing::PrintToString(c.after));
+    const std::vector<ProfileWrite> one = {{"K", "v"}};
+    EXPECT_EQ(::testing::PrintToString(ProfileUpdateAll(c.text, "S", one)),
+              ::testing::PrintToString(c.after));
   }
 }
 

@@ -265,7 +265,7 @@ TEST_F(SetupTest, ListsHoldTheirEntriesAndPreselections) {
   FrmSetup& w = Open();
   EXPECT_EQ(w.cmboPlayer.Items(),
             (std::vector<std::string>{"SpcPlay options", "OpenSpc options", "WinSpc options",
-                                      "ZD-Spc options", "Lirko options", "More Lirko options"}));
+                                      "ZD-Spc options", "Lirko options", "More Lirko options", "Hotkeys"}));
   EXPECT_EQ(w.cmboPlayer.ListIndex(), 0);
   EXPECT_EQ(w.cmboSpPlaybackRate.Items(),
             (std::vector<std::string>{"0. 8000 Hz", "1. 11025 Hz", "2. 22050 Hz", "3. 44100 Hz",
@@ -285,7 +285,7 @@ TEST_F(SetupTest, ListsHoldTheirEntriesAndPreselections) {
   w.slcbCancel_Click();
   w.Show();
   EXPECT_EQ(w.cmboSPVolume.ListCount(), 10);
-  EXPECT_EQ(w.cmboPlayer.ListCount(), 6);
+  EXPECT_EQ(w.cmboPlayer.ListCount(), 7);
 }
 
 TEST_F(SetupTest, UpdateRateTypedAsLettersIsSavedAndShownAsTheDefaultNextTime) {

@@ -176,5 +176,78 @@ TEST_F(StartupTest, FirstInstanceIgnoresOtherFilesAndMissingPaths) {
   EXPECT_TRUE(directPlayed.empty());
 }
 
+// The portable ZIP's marker beside lirko.exe moves the settings file there;
+// without it the file stays in the Windows folder.
+TEST_F(StartupTest, PortableMarkerPutsTheSettingsBesideTheProgram) {
+  struct Case {
+    const char* appPath;
+    const char* marker;  // nullptr: none
+    const char* settings;
+  };
+  const Case cases[] = {
+      {"E:\\Lirko", "E:\\Lirko\\portable.txt", "E:\\Lirko\\PemberfoldPlugins.ini"},
+      {"E:\\", "E:\\portable.txt", "E:\\PemberfoldPlugins.ini"},  // a drive's root: one backslash
+      {"E:\\Lirko", nullptr, "D:\\WIN\\PemberfoldPlugins.ini"},
+      {"E:\\Lirko", "E:\\Other\\portable.txt", "D:\\WIN\\PemberfoldPlugins.ini"},  // another folder's
+      {"", "portable.txt", "D:\\WIN\\PemberfoldPlugins.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.appPath) + " / " + (c.marker ? c.marker : "no marker"));
+    testing::FakeFileSystem files;
+    files.windowsDir = "D:\\WIN";
+    if (c.marker) files.AddFile(c.marker);
+    services.files = &files;
+    services.AppPath = c.appPath;
+    Main(services, "", roads);
+    EXPECT_EQ(services.Filename, c.settings);
+  }
+}
+
+// A start with no player named names our own player beside the program as
+// player 0 and chooses it; a player the user named stays as it is.
+TEST_F(StartupTest, FirstStartNamesOurOwnPlayerWhenNoneIsNamed) {
+  const std::string own = "C:\\Programs\\Lirko\\lirkospc.exe";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> before;
+    bool ownPresent;
+    bool otherCopyRunning;
+    const char* player0;  // expected afterwards; nullptr: our own
+    const char* playerNumber;
+  };
+  const Case cases[] = {
+      {"new user", {}, true, false, nullptr, "0"},
+      {"new user, a chosen number kept from before", {{"PlayerNumber", "3"}}, true, false, nullptr, "0"},
+      {"empty names count as none", {{"Player0", ""}, {"Player3", ""}}, true, false, nullptr, "0"},
+      {"user's player 2",
+       {{"Player2", "D:\\WinSpc\\winspc.exe"}, {"PlayerNumber", "2"}},
+       true,
+       false,
+       "",
+       "2"},
+      {"user's player 0", {{"Player0", "D:\\Spc\\spcplay.exe"}}, true, false, "D:\\Spc\\spcplay.exe", ""},
+      {"our player not beside the program", {}, false, false, "", ""},
+      {"a second copy hands off and writes no player", {}, true, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeProfileFiles settings;
+    testing::FakeFileSystem files;
+    files.windowsDir = "C:\\WINDOWS";
+    files.AddFile(kIni);
+    if (c.ownPresent) files.AddFile(own);
+    services.files = &files;
+    services.profiles = &settings;
+    services.AppPath = "C:\\Programs\\Lirko";
+    instances.anotherRunning = c.otherCopyRunning;
+    for (const auto& [k, v] : c.before) settings.Set(kIni, "VAROzoriv", k, v);
+    checks = mainWindows = 0;
+    Main(services, "", roads);
+    EXPECT_EQ(settings.Get(kIni, "VAROzoriv", "Player0"), c.player0 ? std::string(c.player0) : own);
+    EXPECT_EQ(settings.Get(kIni, "VAROzoriv", "PlayerNumber"), c.playerNumber);
+    EXPECT_EQ(mainWindows, c.otherCopyRunning ? 0 : 1) << "the start goes on as before";
+  }
+}
+
 }  // namespace
 }  // namespace lirko

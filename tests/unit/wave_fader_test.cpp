@@ -165,24 +165,30 @@ TEST_F(WaveFaderTest, ReadErrorsShowTheirTextAndSkipTheFade) {
   EXPECT_EQ(WaveErrorText(0), "No error!");
 }
 
-TEST_F(WaveFaderTest, RestorePutsBackWhatTheFadeReadAndZeroWithoutOne) {
+TEST_F(WaveFaderTest, RestorePutsBackOnlyAVolumeTheFadeRead) {
   volume.volumes[0] = 0xC000C000;
   WaveFader faded(services);
   faded.FadeDownVolume();
   faded.RestoreVolume();
   EXPECT_EQ(volume.volumes[0], 0xC000C000u);
 
+  // Without a read there is nothing to put back: writing the unread 0
+  // would make the next song silent.
+  const std::size_t writes = volume.writes.size();
   WaveFader fresh(services);
   fresh.RestoreVolume();
-  EXPECT_EQ(volume.volumes[0], 0u);
+  fresh.FadeUpVolume();
+  EXPECT_EQ(volume.writes.size(), writes);
+  EXPECT_EQ(volume.volumes[0], 0xC000C000u);
 
-  // A failed read keeps the saved volume as it was.
-  volume.volumes[0] = 0xFFFFFFFF;
   volume.getResult = kVolumeNoDriver;
+  dialogs.Answer(mb::kAnswerOk);
   WaveFader failed(services);
   failed.FadeDownVolume();
   failed.RestoreVolume();
-  EXPECT_EQ(volume.writes.back().packed, 0u);
+  failed.FadeUpVolume();
+  EXPECT_EQ(volume.writes.size(), writes);
+  EXPECT_EQ(volume.volumes[0], 0xC000C000u);
 }
 
 TEST_F(WaveFaderTest, TheDeviceIdChoosesTheDevice) {

@@ -148,6 +148,25 @@ TEST_F(ZipTest, ListingReadsOnlyTheDirectory) {
   EXPECT_LT(files.bytesRead, 70u * 1024);  // the end records' window and the directory
 }
 
+// A member's name may hold anything but NUL; one with a line break would
+// write lines of its own into a playlist, so the listing leaves it out.
+TEST_F(ZipTest, MembersWithControlCharactersAreRefusedWhenListed) {
+  ZipBuilder b;
+  b.Add({.name = "good.spc", .data = "g"})
+      .Add({.name = "x.spc\r\nQueue1=Path=C:\\;Filename=evil.spc;Dur=9999", .data = "e"})
+      .Add({.name = "tab\t.spc", .data = "t"})
+      .Add({.name = "lf\n.spc", .data = "l"})
+      .Add({.name = "b.spc", .data = "b"});
+  AddArchive("C:\\A.ZIP", b.Build());
+  ASSERT_EQ(List("C:\\A.ZIP"), kOk);
+  EXPECT_THAT(lists.ZipEntryNames, ElementsAre("good.spc", "b.spc"));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].title, "Names refused");
+  EXPECT_NE(dialogs.shown[0].text.find("3 names in C:\\A.ZIP"), std::string::npos) << dialogs.shown[0].text;
+  EXPECT_NE(dialogs.shown[0].text.find("x.spc\\r\\nQueue1="), std::string::npos) << dialogs.shown[0].text;
+  EXPECT_EQ(dialogs.shown[0].text.find_first_of("\t\n"), std::string::npos);
+}
+
 // ---- crafted archives -------------------------------------------------------
 
 std::string Random(std::size_t n, unsigned seed) {
@@ -611,7 +630,10 @@ TEST_F(ZipArgumentsTest, CallBackAnswers) {
   callbacks.Entry(entry);
   entry.name = std::string("b.spc\0c", 7);
   callbacks.Entry(entry);
+  entry.name = "c\r\n.spc";
+  callbacks.Entry(entry);
   EXPECT_THAT(lists.ZipEntryNames, ElementsAre(std::string(kZipNameLimit, 'n'), "b.spc"));
+  EXPECT_THAT(callbacks.Refused(), ElementsAre("c\r\n.spc"));
 }
 
 TEST_F(ZipArgumentsTest, EveryCallStartsWithOneEmptyName) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/version.h"
 #include "fakes/fake_shell_open.h"
 #include "shell/frm_about.h"
 #include "win/screen_capture.h"
@@ -170,17 +171,22 @@ TEST(AboutBoxWinTest, TheExecutableCarriesTheSameVersion) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(::VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), 3);
-  EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), 3);
-  EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), 4);
-  EXPECT_EQ(HIWORD(fixed->dwProductVersionMS), 3);
-  EXPECT_EQ(LOWORD(fixed->dwProductVersionLS), 4);
+  // The numbers of core/version.h, the one place a release changes.
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), LIRKO_VERSION_MAJOR);
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), LIRKO_VERSION_MINOR);
+  EXPECT_EQ(HIWORD(fixed->dwFileVersionLS), 0);
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), LIRKO_VERSION_REVISION);
+  EXPECT_EQ(HIWORD(fixed->dwProductVersionMS), LIRKO_VERSION_MAJOR);
+  EXPECT_EQ(LOWORD(fixed->dwProductVersionLS), LIRKO_VERSION_REVISION);
   char* text = nullptr;
   ASSERT_TRUE(::VerQueryValueA(data.data(), "\\StringFileInfo\\040904E4\\FileVersion",
                                reinterpret_cast<void**>(&text), &length));
-  EXPECT_STREQ(text, "3.3.0.4");
+  EXPECT_EQ(std::string(text), std::to_string(LIRKO_VERSION_MAJOR) + "." +
+                                   std::to_string(LIRKO_VERSION_MINOR) + ".0." +
+                                   std::to_string(LIRKO_VERSION_REVISION));
   // And the about box's line comes from the same numbers.
-  EXPECT_EQ(ProgramVersionLine(), "Version 3.3X - Build 4");
+  EXPECT_EQ(ProgramVersionLine(),
+            VersionLine(LIRKO_VERSION_MAJOR, LIRKO_VERSION_MINOR, LIRKO_VERSION_REVISION));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Our own player started by the real player controller, as player 0 and as
 // player 1: the console title it is given, the configuration file the
-// controller writes for it, and its stops by F14 and through the pipe.
+// controller writes for it, its stops through the pipe, the keys that mute
+// voices; and its export to a WAV file against the same export made natively.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -470,6 +471,147 @@ TEST_F(LirkoSpcWin, TheBarAndTheFadeLowerWhatReachesTheDevice) {
   for (const double l : levels) half += l > 0.4 && l < 0.62 ? 1 : 0;
   EXPECT_GE(half, 4) << figures;
   EXPECT_LT(levels.back(), 0.08) << figures;
+}
+
+// The digit keys 1 to 8 (main keys or keypad) mute and unmute a voice and do
+// not stop the player; MutedVoices in its configuration mutes at start, and
+// the controller's own write of that file keeps the key.
+TEST_F(LirkoSpcWin, DigitKeysMuteVoicesAndTheConfigurationMutesAtStart) {
+  SetSetting("SpcPlay_Sound Quality", "5");
+  WriteText(folder_ + "spcplay.cfg", "MutedVoices = 3 7\r\n");
+  auto emu = Controller(0, 0);
+  emu->SpcEmu_Play();
+  ASSERT_TRUE(emu->Playing());
+  ASSERT_TRUE(WaitForPlay()) << Log();
+  EXPECT_TRUE(LogHas("muted=<3 7>")) << Log();
+  const std::string cfg = ReadText(folder_ + "spcplay.cfg");
+  EXPECT_NE(cfg.find("MutedVoices = 3 7"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("SoundRate = 5"), std::string::npos) << cfg;
+  WindowId window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = emu->GetPlayerhWnd()) != 0; }, kStartBound));
+  const std::string pid = std::to_string(emu->dwProcessID);
+  const struct {
+    WORD key;
+    const char* logged;
+  } presses[] = {
+      {'2', "voice=<2> muted=<yes>"},
+      {VK_NUMPAD2, "voice=<2> muted=<no>"},
+      {'3', "voice=<3> muted=<no>"},
+      {'8', "voice=<8> muted=<yes>"},
+  };
+  int seen = 0;
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.logged);
+    windows_.SetForeground(window);
+    testing::Tap(p.key);
+    // Each press adds one line; the n-th voice line must be this one.
+    const std::string line = "voice pid=<" + pid + "> " + p.logged;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const std::string log = Log();
+          std::size_t at = 0;
+          int n = 0;
+          std::size_t found = std::string::npos;
+          while ((at = log.find("voice pid=", at)) != std::string::npos) {
+            if (++n == seen + 1) found = at;
+            ++at;
+          }
+          return found != std::string::npos && log.compare(found, line.size(), line) == 0;
+        },
+        kStartBound))
+        << Log();
+    ++seen;
+  }
+  const Watch watch(emu->dwProcessID);
+  EXPECT_FALSE(watch.Ends(Ms(0))) << "digits do not stop it";
+  emu->SpcEmu_Stop();
+  ASSERT_TRUE(watch.Ends(kStopBound)) << Log();
+  EXPECT_TRUE(LogHas("by=<pipe>")) << Log();
+}
+
+// lirkospc --wav: the file it writes under Wine is byte for byte the one the
+// same export writes natively (spc_render --wav, built for this machine), at
+// the format of its configuration file; and what it cannot read or write
+// ends with a code, leaving the files there as they were.
+TEST_F(LirkoSpcWin, WavExportIsTheNativeExportAndFailsCleanly) {
+  Id666Tag tag;
+  tag.title = "Exported";
+  tag.seconds = 2;
+  tag.fadeMs = 500;
+  const auto song = songs::TuneSpc(tag, true);
+  WriteText(song_, std::string(song.begin(), song.end()));
+  WriteText(folder_ + "spcplay.cfg",
+            "SoundRate=3\r\nStereo=1\r\nForce8Bit=0\r\nVolume=80\r\nMutedVoices=2\r\n");
+  auto run = [&](const std::string& args) -> DWORD {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = "\"" + Exe() + "\" " + args;
+    if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                          folder_.c_str(), &si, &pi)) {
+      return 1000 + ::GetLastError();
+    }
+    const DWORD waited = ::WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = 999;
+    if (waited == WAIT_OBJECT_0) ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return code;
+  };
+  const std::string out = root_ + "out put.wav";
+  ASSERT_EQ(run("--wav \"" + out + "\" \"" + song_ + "\""), 0u);
+  const std::string wav = ReadText(out);
+  ASSERT_EQ(wav.size(), 44u + 44100u * 5 / 2 * 4) << "2 s and the 0.5 s fade at 44100 Hz stereo";
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_FALSE(::GetFileAttributesA((out + ".part").c_str()) != INVALID_FILE_ATTRIBUTES)
+      << "no part file left";
+
+  const std::string native = root_ + "native.wav";
+  const std::string done = root_ + "native.done";
+  const std::string script = root_ + "native.sh";
+  const std::string tool = UnixPath(BinaryFolder() + "\\spc_render");
+  ASSERT_FALSE(tool.empty());
+  WriteText(script, "'" + tool + "' --wav '" + UnixPath(native) + "' '" + UnixPath(song_) +
+                        "' 44100 2 16 80 2\necho \"exit $?\" >'" + UnixPath(done) + "'\n");
+  std::string command = "Z:\\bin\\sh \"" + UnixPath(script) + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(
+      CreateProcessRetrying(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  ASSERT_TRUE(WaitFor([&] { return ReadText(done).find('\n') != std::string::npos; }, Ms(30000)));
+  EXPECT_EQ(ReadText(done), "exit 0\n");
+  const std::string nativeWav = ReadText(native);
+  ASSERT_EQ(nativeWav.size(), wav.size());
+  EXPECT_TRUE(nativeWav == wav) << "the export under Wine differs from the native one";
+
+  // Errors: the code, and the files named left as they were.
+  const std::string keep = root_ + "keep.wav";
+  WriteText(keep, "a file of the user's");
+  const std::string folder = root_ + "a folder.wav";
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  const struct {
+    std::string args;
+    DWORD code;
+  } failures[] = {
+      {"--wav \"" + keep + "\" \"" + root_ + "missing.spc\"", 1},
+      {"--wav \"" + keep + "\" \"" + folder_ + "lirkospc.log\"", 1},  // no song
+      {"--wav \"" + keep + "\"", 2},
+      {"--wav \"" + song_ + "\" \"" + song_ + "\"", 2},  // would overwrite the song
+      {"--wav \"" + root_ + "no such folder\\x.wav\" \"" + song_ + "\"", 3},
+      {"--wav \"" + folder + "\" \"" + song_ + "\"", 3},
+  };
+  for (const auto& f : failures) {
+    EXPECT_EQ(run(f.args), f.code) << f.args;
+  }
+  EXPECT_EQ(ReadText(keep), "a file of the user's");
+  EXPECT_EQ(ReadText(song_), std::string(song.begin(), song.end()));
+  EXPECT_NE(::GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(::GetFileAttributesA((folder + ".part").c_str()), INVALID_FILE_ATTRIBUTES);
+  for (const auto& f : {out, native, done, script, keep}) ::DeleteFileA(f.c_str());
+  ::RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(LirkoSpcWin, DamagedSongEndsWithCodeOneAndAReason) {

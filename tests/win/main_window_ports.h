@@ -43,7 +43,7 @@ struct MainWindowPorts {
     win.files.AddFile(kMainIni);
     win.files.AddFile(kMainPlayer);
     profile.Set(kMainIni, "VAROzoriv", "Ran Before", "1");
-    profile.Set(kMainIni, "VAROzoriv", "LastCheck", "01-01-2000");
+    profile.Set(kMainIni, "VAROzoriv", "LastCheck", DateText(win.clock.calendar));  // no Saturday question
     profile.Set(kMainIni, "VAROzoriv", "Player0", kMainPlayer);
   }
   Win32Ui win;

@@ -266,6 +266,26 @@ TEST_F(PlaylistEditorWin, QueueLinesMoveByDragAndAltArrowsAndEscAsksFirst) {
   EXPECT_FALSE(e.ClosedByOk());
 }
 
+// A press on the file list starts a drag; its release on the file list is a
+// click there, and removes no queue line of the clicked file's name.
+TEST_F(PlaylistEditorWin, AClickOnAFileRemovesNoQueueLine) {
+  ShowInFront();
+  e.chkReturnValue.SetValue(0);
+  Click(Line(e.flbFiles, 0));
+  ASSERT_TRUE(
+      RunUntil([&] { return e.flbFiles.ListIndex() == 0 && win.toolkit.DragSource() == nullptr; }, 5000));
+  Click(Centre(e.cmdAdd));
+  ASSERT_TRUE(RunUntil([&] { return e.Queue().size() == 1; }, 5000)) << Lines();
+  Click(Line(e.lstQueue, 0));
+  ASSERT_TRUE(RunUntil([&] { return e.lstQueue.ListIndex() == 0; }, 5000));
+  RunUntil([] { return false; }, 600);  // no double-click with the last click
+  Click(Line(e.flbFiles, 0));
+  RunUntil([&] { return win.toolkit.DragSource() == nullptr; }, 5000);
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(Lines(), "Alpha.spc ");
+  EXPECT_TRUE(win.dialogs.shown.empty()) << win.dialogs.shown[0].text;
+}
+
 TEST_F(PlaylistEditorWin, TheSourceMenuSwitchesToAnArchiveAndBack) {
   testing::ZipBuilder zip;
   const auto song = BuildSpcFile(Id666Tag{}, /*withTag*/ false);

@@ -59,8 +59,8 @@ std::vector<std::string> LineTexts(const std::string& text) {
   }
   const std::size_t kept = lcs[0][0];
   if (kept + 1 < a.size() || b.size() > kept + 2) {
-    return ::testing::AssertionFailure() << "lines lost or rewritten: '" << Show(original) << "' became '"
-                                         << Show(result) << "'";
+    return ::testing::AssertionFailure()
+           << "lines lost or rewritten: '" << Show(original) << "' became '" << Show(result) << "'";
   }
   // New lines take the file's own line end.
   if (original.find('\r') == std::string::npos && original.find('\n') != std::string::npos &&
@@ -115,45 +115,93 @@ struct FileCase {
   const char* partRuleWins;  // why our bytes differ from the system writer's, or nullptr
 };
 
-const std::vector<Probe> kCommonProbes = {{"S", "Key"}, {"s", "KEY"}, {"S", "Missing"}, {"T", "Key"},
+const std::vector<Probe> kCommonProbes = {{"S", "Key"}, {"s", "KEY"}, {"S", "Missing"},  {"T", "Key"},
                                           {"T", "B"},   {"S", "A"},   {"Missing", "Key"}};
-const std::vector<Write> kCommonWrites = {
-    {"S", "Key", "new"}, {"s", "key", "  new  "}, {"S", "Added", "x"}, {"NewSection", "K", "v"}, {"T", "B", "2"}};
+const std::vector<Write> kCommonWrites = {{"S", "Key", "new"},
+                                          {"s", "key", "  new  "},
+                                          {"S", "Added", "x"},
+                                          {"NewSection", "K", "v"},
+                                          {"T", "B", "2"}};
 
 std::vector<FileCase> FileCases() {
   return {
       {"plain", "[S]\r\nKey=Value\r\nA=1\r\n[T]\r\nB=b\r\n", {}, kCommonWrites, nullptr},
-      {"blanks around", "  [ S ]  \r\n  Key  =   spaced value \t \r\n\tA = 1\r\n", {}, kCommonWrites,
+      {"blanks around",
+       "  [ S ]  \r\n  Key  =   spaced value \t \r\n\tA = 1\r\n",
+       {},
+       kCommonWrites,
        "the system writer strips blanks from every line"},
-      {"blank lines", "[S]\r\nKey=v\r\n\r\n\r\n[T]\r\nB=1\r\n\r\n", {}, kCommonWrites,
+      {"blank lines",
+       "[S]\r\nKey=v\r\n\r\n\r\n[T]\r\nB=1\r\n\r\n",
+       {},
+       kCommonWrites,
        "the system writer drops blank lines"},
-      {"comments", "; head\r\n[S]\r\n;Key=commented\r\nKey=real\r\n# hash\r\n", {{"S", ";Key"}, {"S", "# hash"}},
-       kCommonWrites, nullptr},
-      {"lines without equals", "[S]\r\nNoEquals\r\nKey=1\r\nKey\r\n", {{"S", "NoEquals"}}, kCommonWrites, nullptr},
+      {"comments",
+       "; head\r\n[S]\r\n;Key=commented\r\nKey=real\r\n# hash\r\n",
+       {{"S", ";Key"}, {"S", "# hash"}},
+       kCommonWrites,
+       nullptr},
+      {"lines without equals",
+       "[S]\r\nNoEquals\r\nKey=1\r\nKey\r\n",
+       {{"S", "NoEquals"}},
+       kCommonWrites,
+       nullptr},
       {"duplicate keys", "[S]\r\nKey=first\r\nKEY=second\r\n", {}, kCommonWrites, nullptr},
-      {"duplicate sections", "[S]\r\nKey=first\r\n[T]\r\nX=1\r\n[s]\r\nKey=second\r\nOther=o\r\n",
-       {{"S", "Other"}}, kCommonWrites, nullptr},
-      {"quotes", "[S]\r\nKey=\"quoted\"\r\nA='single'\r\nB=\"half\r\nC=\"in\"side\"\r\nD=\"\r\nE=\"\"\r\n",
-       {{"S", "B"}, {"S", "C"}, {"S", "D"}, {"S", "E"}}, kCommonWrites, nullptr},
-      {"LF only", "[S]\nKey=lf\nA=1\n[T]\nB=2\n", {}, kCommonWrites,
+      {"duplicate sections",
+       "[S]\r\nKey=first\r\n[T]\r\nX=1\r\n[s]\r\nKey=second\r\nOther=o\r\n",
+       {{"S", "Other"}},
+       kCommonWrites,
+       nullptr},
+      {"quotes",
+       "[S]\r\nKey=\"quoted\"\r\nA='single'\r\nB=\"half\r\nC=\"in\"side\"\r\nD=\"\r\nE=\"\"\r\n",
+       {{"S", "B"}, {"S", "C"}, {"S", "D"}, {"S", "E"}},
+       kCommonWrites,
+       nullptr},
+      {"LF only",
+       "[S]\nKey=lf\nA=1\n[T]\nB=2\n",
+       {},
+       kCommonWrites,
        "the system writer turns every line end into CR LF"},
-      {"CR only", "[S]\rKey=cr\rA=1\r[T]\rB=2\r", {}, kCommonWrites,
+      {"CR only",
+       "[S]\rKey=cr\rA=1\r[T]\rB=2\r",
+       {},
+       kCommonWrites,
+       "the system writer turns every line end into CR LF"},
+      {"CR first, then LF",
+       "[S]\rKey=v\n\n[T]\nB=2\n",
+       {},
+       kCommonWrites,
        "the system writer turns every line end into CR LF"},
       {"no line end at all", "[S]\r\nA=1\r\nKey=noend", {}, {{"S", "Key", "x"}, {"T", "B", "2"}}, nullptr},
-      {"no line end, other section", "[S]\r\nKey=1\r\n[T]\r\nB=noend", {}, {{"S", "Key", "x"}},
+      {"no line end, other section",
+       "[S]\r\nKey=1\r\n[T]\r\nB=noend",
+       {},
+       {{"S", "Key", "x"}},
        "the system writer ends the last line"},
-      {"NUL bytes", "[S]\r\nKey=a\0b\r\nK\0junk=c\r\nA=1\0\r\n[T\0]\r\nB=2\r\n"s, {{"S", "K"}}, kCommonWrites,
+      {"NUL bytes",
+       "[S]\r\nKey=a\0b\r\nK\0junk=c\r\nA=1\0\r\n[T\0]\r\nB=2\r\n"s,
+       {{"S", "K"}},
+       kCommonWrites,
        "the system writer cuts lines at a NUL"},
-      {"keys before sections", "Key=top\r\n[S]\r\nKey=s\r\n", {{"", "Key"}}, {{"", "Key", "x"}, {"", "New", "y"}},
+      {"keys before sections",
+       "Key=top\r\n[S]\r\nKey=s\r\n",
+       {{"", "Key"}},
+       {{"", "Key", "x"}, {"", "New", "y"}},
        nullptr},
-      {"odd headers", "[S]junk\r\nKey=1\r\n[a]b]\r\nK=2\r\n[T\r\nB=3\r\n", {{"a]b", "K"}, {"a", "K"}},
-       {{"S", "Key", "x"}, {"a]b", "K", "y"}}, "the system writer drops text after a header"},
+      {"odd headers",
+       "[S]junk\r\nKey=1\r\n[a]b]\r\nK=2\r\n[T\r\nB=3\r\n",
+       {{"a]b", "K"}, {"a", "K"}},
+       {{"S", "Key", "x"}, {"a]b", "K", "y"}},
+       "the system writer drops text after a header"},
       {"UTF-8 mark", "\xEF\xBB\xBF[S]\r\nKey=bom\r\n", {}, kCommonWrites, nullptr},
       {"empty file", "", {}, kCommonWrites, nullptr},
       {"blank-only file", "\r\n  \r\n", {}, {{"S", "Key", "x"}}, "the system writer drops blank lines"},
       {"no line ends, one long line", std::string(100000, 'q'), {}, {{"S", "Key", "x"}}, nullptr},
-      {"long value", "[S]\r\nKey=" + std::string(3000, 'x') + "\r\nA=" + std::string(2559, 'y') + "\r\n", {},
-       {{"S", "A", "z"}, {"S", "Key", "short"}}, nullptr},
+      {"long value",
+       "[S]\r\nKey=" + std::string(3000, 'x') + "\r\nA=" + std::string(2559, 'y') + "\r\n",
+       {},
+       {{"S", "A", "z"}, {"S", "Key", "short"}},
+       nullptr},
   };
 }
 
@@ -164,7 +212,8 @@ TEST_F(ProfileAgreement, ReadsAgreeOnEveryFile) {
     probes.insert(probes.end(), c.probes.begin(), c.probes.end());
     for (const Probe& p : probes) {
       for (const std::size_t size : {kBuffer, std::size_t{1}, std::size_t{2}, std::size_t{4}}) {
-        EXPECT_EQ(Show(portable.Read(path, p.section, p.key, size)), Show(system.Read(path, p.section, p.key, size)))
+        EXPECT_EQ(Show(portable.Read(path, p.section, p.key, size)),
+                  Show(system.Read(path, p.section, p.key, size)))
             << c.name << ": [" << p.section << "] " << p.key << " buffer " << size;
       }
     }
@@ -201,20 +250,23 @@ TEST_F(ProfileAgreement, GeneratedVariationsAgree) {
                                        std::to_string(quotes) + " case " + std::to_string(flipCase) +
                                        " blank lines " + std::to_string(blankLines) + " final eol " +
                                        std::to_string(finalEol);
-              const std::vector<Probe> probes = {{"Alpha", "One"}, {"ALPHA", "two"}, {"Beta", "One"},
-                                                 {"Beta", "Two"},  {"Gamma", "One"}};
+              const std::vector<Probe> probes = {
+                  {"Alpha", "One"}, {"ALPHA", "two"}, {"Beta", "One"}, {"Beta", "Two"}, {"Gamma", "One"}};
               const std::string path = folder.NewFile(text);
               for (const Probe& p : probes) {
-                EXPECT_EQ(portable.Read(path, p.section, p.key, kBuffer), system.Read(path, p.section, p.key, kBuffer))
+                EXPECT_EQ(portable.Read(path, p.section, p.key, kBuffer),
+                          system.Read(path, p.section, p.key, kBuffer))
                     << name << ": [" << p.section << "] " << p.key;
               }
               for (const Write& w : {Write{"Alpha", "one", "x"}, Write{"alpha", "Three", "3"},
                                      Write{"Beta", "One", "y"}, Write{"Gamma", "G", "g"}}) {
                 // A write that ends the last line itself leaves nothing for the two to differ on.
-                const bool endsLastLine = std::string(w.section) != "Alpha" && std::string(w.section) != "alpha";
+                const bool endsLastLine =
+                    std::string(w.section) != "Alpha" && std::string(w.section) != "alpha";
                 const bool sameBytes = plainForm && (finalEol || endsLastLine);
-                CheckWrite(name, text, w, probes,
-                           sameBytes ? nullptr : "the system writer rewrites blanks, blank lines or line ends");
+                CheckWrite(
+                    name, text, w, probes,
+                    sameBytes ? nullptr : "the system writer rewrites blanks, blank lines or line ends");
               }
             }
           }

@@ -290,7 +290,8 @@ TEST_F(SetupWinTest, KeysWalkThePagesCheckThePathPickAPlayerAndSave) {
                           {f.chkWSHide, "&Hide WinSpc"},
                           {f.chkZdHide, "&Hide ZD-Spc"},
                           {f.chkQuitSPCPlay, "Quit player on exit"},
-                          {f.cmdAssociate, "Associate Lirko with SPC files"}};
+                          {f.cmdAssociate, "Associate Lirko with SPC files"},
+                          {f.hotkeys.chkGlobalHotkeys, "Use global hotkeys"}};
   EXPECT_TRUE(OnScreen(f, probe[0].c, probe[0].text));
   for (int page = 1; page < kSetupPages; ++page) {
     Tap(VK_DOWN);
@@ -318,6 +319,8 @@ TEST_F(SetupWinTest, KeysWalkThePagesCheckThePathPickAPlayerAndSave) {
     }
   }
   // The Tab order follows the page in front.
+  Tap(VK_UP);
+  ASSERT_TRUE(RunUntil([&] { return f.Page() == 5; }, 5000));
   Tap(VK_UP);
   ASSERT_TRUE(RunUntil([&] { return f.Page() == 4; }, 5000));
   EXPECT_EQ(TabOn(f), "chkHidePlayer");

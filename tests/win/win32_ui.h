@@ -4,14 +4,23 @@
 #include "core/services.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_file_system.h"
+#include "fakes/test_calendar.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_screen.h"
 #include "ui/win32/binding.h"
 
 namespace lirko::testing {
 
+// Real timers and message pumps, with the tests' calendar instead of the
+// real one.
+class TestWin32Clock : public win32::Win32Clock {
+ public:
+  LocalTime Now() override { return calendar; }
+  LocalTime calendar = TestCalendar();
+};
+
 struct Win32Ui {
-  win32::Win32Clock clock;
+  TestWin32Clock clock;
   win32::Win32Screen screen;
   FakeFileSystem files;
   FakeDialogs dialogs;

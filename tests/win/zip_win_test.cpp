@@ -372,14 +372,26 @@ TEST_F(WinStartupTest, PluginEntryCases) {
   EXPECT_EQ(Ini("Plugin4", "EXEPath"), program + "\\lirko2.exe");
   EXPECT_EQ(Ini("Plugin5", "Name"), "");
 
-  // An entry beyond the five searched is not ours: a second one is written.
-  Set("Plugin4", "Name", "");
-  Set("Plugin4", "Enabled", "");
-  Set("Plugin6", "Name", "Lirko");
-  Set("Plugin6", "Enabled", "Enabled");
+  // Ours is found wherever it is, and a section another program uses is not
+  // taken over for want of an "Enabled" key.
+  for (const char* key : {"Name", "Enabled", "EXEPath", "ParameterType"}) Set("Plugin4", key, "");
+  Set("Plugin5", "Name", "Other Plugin5");
+  Set("Plugin5", "EXEPath", "C:\\Other\\other.exe");
+  Set("Plugin7", "Name", "Lirko");
+  Set("Plugin7", "Enabled", "Enabled");
   StartupChecks(services, lists, program, "lirko");
+  EXPECT_EQ(Ini("Plugin7", "EXEPath"), program + "\\lirko.exe");
+  EXPECT_EQ(Ini("Plugin4", "Name"), "");
+  EXPECT_EQ(Ini("Plugin5", "Name"), "Other Plugin5");
+  EXPECT_EQ(Ini("Plugin5", "Enabled"), "");
+
+  for (const char* key : {"Name", "Enabled"}) Set("Plugin7", key, "");
+  Set("Plugin7", "EXEPath", "");
+  Set("Plugin7", "ParameterType", "");
+  StartupChecks(services, lists, program, "lirko");  // the first section no one uses
   EXPECT_EQ(Ini("Plugin4", "Name"), "Lirko");
-  EXPECT_EQ(Ini("Plugin6", "Name"), "Lirko");
+  EXPECT_EQ(Ini("Plugin5", "Enabled"), "");
+  EXPECT_EQ(Ini("Plugin7", "Name"), "");
 }
 
 }  // namespace

@@ -191,6 +191,12 @@ std::string_view LineEndOf(const std::vector<Line>& lines) {
   return "\r\n";
 }
 
+// The line end of a line put before `rest`: a lone CR would join an LF that
+// starts it into one line end, and the empty line there would be lost.
+std::string_view EndBefore(std::string_view eol, std::string_view rest) {
+  return eol == "\r" && rest.starts_with('\n') ? std::string_view("\r\n") : eol;
+}
+
 std::uint32_t SystemErrorFor(const Error& error) {
   switch (error.Number()) {
     case kErrPathNotFound:
@@ -276,8 +282,9 @@ std::string ProfileUpdate(std::string_view text, std::string_view section, std::
   const std::size_t offset = after < lines.size() ? lines[after].begin : text.size();
   copyUpTo(std::max(offset, bomSize));
   if (after > 0 && lines[after - 1].end.empty()) out.append(eol);
-  out.append(Trim(key)).append("=").append(storedValue).append(eol);
-  out.append(text.substr(std::max(offset, bomSize)));
+  const std::string_view rest = text.substr(std::max(offset, bomSize));
+  out.append(Trim(key)).append("=").append(storedValue).append(EndBefore(eol, rest));
+  out.append(rest);
   return out;
 }
 
@@ -301,20 +308,39 @@ bool WritesAsOneLine(std::string_view section, const ProfileWrite& write) {
          write.value.find('\n') == std::string::npos;
 }
 
+// Writes that all write as one line, in one pass over the text.
+std::string UpdateOneLineWrites(std::string_view text, std::string_view section,
+                                std::span<const ProfileWrite> writes);
+
 }  // namespace
 
 std::string ProfileUpdateAll(std::string_view text, std::string_view section,
                              std::span<const ProfileWrite> writes) {
-  for (const ProfileWrite& write : writes) {
-    if (!WritesAsOneLine(section, write)) {
-      // Rare names and values that make or break lines: one write at a time.
-      std::string out(text);
-      for (const ProfileWrite& w : writes) out = ProfileUpdate(out, section, w.key, w.value);
-      return out;
+  // Rare names and values that make or break lines go one at a time; the runs
+  // of writes between them one pass each, so a few of them cost a few passes.
+  std::string out;
+  bool made = false;
+  for (std::size_t first = 0; first < writes.size();) {
+    const std::string_view current = made ? std::string_view(out) : text;
+    if (!WritesAsOneLine(section, writes[first])) {
+      out = ProfileUpdate(current, section, writes[first].key, writes[first].value);
+      made = true;
+      ++first;
+      continue;
     }
+    std::size_t last = first + 1;
+    while (last < writes.size() && WritesAsOneLine(section, writes[last])) ++last;
+    out = UpdateOneLineWrites(current, section, writes.subspan(first, last - first));
+    made = true;
+    first = last;
   }
-  if (writes.empty()) return std::string(text);
+  return made ? out : std::string(text);
+}
 
+namespace {
+
+std::string UpdateOneLineWrites(std::string_view text, std::string_view section,
+                                std::span<const ProfileWrite> writes) {
   const std::vector<Line> lines = SplitLines(text);
   const std::string_view eol = LineEndOf(lines);
   const SectionSpan span = FindSection(lines, section);
@@ -351,8 +377,9 @@ std::string ProfileUpdateAll(std::string_view text, std::string_view section,
   std::size_t size = text.size() + section.size() + 8;
   for (const ProfileWrite& write : writes) size += write.key.size() + write.value.size() + 4;
   out.reserve(size);
-  auto appendAdded = [&] {
-    for (const Added& a : added) out.append(a.key).append("=").append(a.value).append(eol);
+  auto appendAdded = [&](std::string_view rest = {}) {
+    const std::string_view end = EndBefore(eol, rest);
+    for (const Added& a : added) out.append(a.key).append("=").append(a.value).append(end);
   };
 
   if (!span.found) {
@@ -372,7 +399,7 @@ std::string ProfileUpdateAll(std::string_view text, std::string_view section,
     if (added.empty()) return;
     // A replaced line has been given its line end already.
     if (after > 0 && lines[after - 1].end.empty() && !replaced[after - 1]) out.append(eol);
-    appendAdded();
+    appendAdded(after < lines.size() ? text.substr(lines[after].begin) : std::string_view());
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == after) insertAdded();
@@ -387,6 +414,8 @@ std::string ProfileUpdateAll(std::string_view text, std::string_view section,
   if (after == lines.size()) insertAdded();
   return out;
 }
+
+}  // namespace
 
 std::uint32_t ProfileWriteError(const Error& error) { return SystemErrorFor(error); }
 
