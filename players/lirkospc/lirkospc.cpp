@@ -23,6 +23,7 @@
 #include "export_wav.h"
 #include "platform/win32/handle.h"
 #include "player/id666.h"
+#include "player/own_player_link.h"
 #include "player/spc_file.h"
 #include "standin.h"
 
@@ -41,6 +42,8 @@ constexpr int kExitBadCommandLine = 2;
 constexpr std::uintmax_t kMaxSongBytes = 16u << 20;  // far above any SPC or ZSNES state
 constexpr int kBuffers = 8;
 constexpr int kBufferMs = 60;  // eight of them: about half a second queued
+// A front end that sends no command (a console player's) is waited for no longer.
+constexpr DWORD kFirstCommandWaitMs = 250;
 
 std::string OwnFolder() {
   char path[MAX_PATH] = {};
@@ -122,6 +125,12 @@ class Output {
         muted_(format.mutedVoices) {}
   ~Output() { Stop(); }
 
+  // Voices left out from the next buffer on; any thread may set them.
+  void SetMutedVoices(int mask) { muted_ = mask; }
+
+  // Read at each buffer rendered; full when none is given.
+  void LevelFrom(const std::atomic<std::uint32_t>* level) { level_ = level; }
+
   // False, with the device's error, when there is no device to play on.
   bool Open(MMRESULT& error) {
     WAVEFORMATEX wf{};
@@ -141,9 +150,6 @@ class Output {
     thread_.Reset(CreateThread(nullptr, 0, &Output::ThreadMain, this, 0, nullptr));
     return thread_.Valid();
   }
-
-  // Voices left out from the next buffer on; any thread may set them.
-  void SetMutedVoices(int mask) { muted_ = mask; }
 
   void Stop() {
     stop_ = true;
@@ -176,6 +182,7 @@ class Output {
       song_.Render(chip.data(), 256);
       resampler_.Process(chip, pending_);
     }
+    if (const auto* level = level_.load()) lirko::ApplyLevel(pending_.data(), frames_, level->load());
     data_[index] = lirko::emu::ToDeviceBytes(pending_.data(), frames_, format_);
     pending_.erase(pending_.begin(), pending_.begin() + 2 * frames_);
     WAVEHDR& h = headers_[index];
@@ -210,6 +217,7 @@ class Output {
   Handle done_{CreateEventA(nullptr, FALSE, FALSE, nullptr)};
   Handle thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<const std::atomic<std::uint32_t>*> level_{nullptr};
   std::atomic<int> muted_;
   int frames_ = 0;
   WAVEHDR headers_[kBuffers] = {};
@@ -232,6 +240,64 @@ int VoiceOfKey(WORD key) {
   if (key >= VK_NUMPAD1 && key <= VK_NUMPAD8) return key - VK_NUMPAD1;
   return -1;
 }
+
+// The front end's commands on a piped stdin (own_player_link.h), read on a
+// thread of their own. The stop event is set by a stop, and by the pipe's
+// end unless the front end let go first.
+// Never freed: its thread may be blocked in a read while the process ends.
+class ControlPipe {
+ public:
+  explicit ControlPipe(HANDLE pipe) : pipe_(pipe) {
+    thread_.Reset(CreateThread(nullptr, 0, &ControlPipe::ThreadMain, this, 0, nullptr));
+  }
+  bool Running() const { return thread_.Valid(); }
+  HANDLE StopEvent() const { return stopped_.Get(); }
+  bool ByPipeEnd() const { return byEnd_; }
+  const std::atomic<std::uint32_t>* Level() const { return &level_; }
+  HANDLE FirstCommand() const { return first_.Get(); }
+
+ private:
+  static DWORD WINAPI ThreadMain(void* self) {
+    static_cast<ControlPipe*>(self)->Run();
+    return 0;
+  }
+  void Run() {
+    lirko::ControlReader reader;
+    bool detached = false;
+    char buffer[256];
+    DWORD read = 0;
+    while (ReadFile(pipe_, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+      const auto events = reader.Feed(std::string_view(buffer, read));
+      for (const lirko::ControlEvent& e : events) {
+        if (e.kind == lirko::ControlEvent::Kind::kLevel) {
+          level_ = e.level;
+          log_.Line("level",
+                    {{"left", std::to_string(e.level & 0xFFFF)}, {"right", std::to_string(e.level >> 16)}});
+        } else if (e.kind == lirko::ControlEvent::Kind::kDetach) {
+          detached = true;
+          log_.Line("detached");
+        } else {
+          SetEvent(first_.Get());
+          SetEvent(stopped_.Get());
+          return;
+        }
+      }
+      if (!events.empty()) SetEvent(first_.Get());
+    }
+    SetEvent(first_.Get());
+    if (detached) return;  // the keys in its console still stop it
+    byEnd_ = true;
+    SetEvent(stopped_.Get());
+  }
+
+  HANDLE pipe_;
+  const Log log_;
+  std::atomic<std::uint32_t> level_{lirko::kFullLevel};
+  Handle stopped_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  Handle first_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  Handle thread_;
+  std::atomic<bool> byEnd_{false};
+};
 
 std::string FormatText(const OutputFormat& f) {
   return std::to_string(f.rate) + " Hz, " + (f.channels == 2 ? "stereo" : "mono") + ", " +
@@ -291,7 +357,13 @@ int main() {
     shown += "         " + lirko::PrintableTagText(check.tag->game) + "\r\n";
   shown += "Output:  " + FormatText(format) + " (settings: " + configSource + ")\r\n";
 
+  ControlPipe* control = piped ? new ControlPipe(stdIn) : nullptr;
+  if (control && !control->Running()) control = nullptr;
+  // The front end puts the level in the pipe before we start: taken before
+  // the first buffers are rendered, so a quietened song does not start loud.
+  if (control) WaitForSingleObject(control->FirstCommand(), kFirstCommandWaitMs);
   Output output(*song, format);
+  if (control) output.LevelFrom(control->Level());
   MMRESULT error = MMSYSERR_NOERROR;
   if (!output.Open(error)) {
     // Keep running: the front end's watcher takes an ended player for a
@@ -309,15 +381,27 @@ int main() {
   shown += "\r\nPress any other key to stop.\r\n";
   console.Print(shown);
 
-  StopWait stop(console, piped ? stdIn : nullptr);
-  StopEvent e = stop.Next();
-  for (int voice = 0; e.kind == StopEvent::Kind::kKey && (voice = VoiceOfKey(e.key)) >= 0; e = stop.Next()) {
-    muted ^= 1 << voice;
-    output.SetMutedVoices(muted);
-    const bool off = (muted >> voice) & 1;
-    console.Print("Voice " + std::to_string(voice + 1) + (off ? " muted" : " playing") +
-                  "; muted: " + VoicesText(muted) + "\r\n");
-    log.Line("voice", {{"voice", std::to_string(voice + 1)}, {"muted", off ? "yes" : "no"}});
+  // The digit keys in its console mute voices and any other key stops it; a
+  // piped stdin carries the front end's commands, and any other byte on it
+  // stops it as before.
+  StopWait stop(console, nullptr);
+  StopEvent e;
+  for (;;) {
+    e = stop.Next(control ? 50 : INFINITE);
+    if (const int voice = e.kind == StopEvent::Kind::kKey ? VoiceOfKey(e.key) : -1; voice >= 0) {
+      muted ^= 1 << voice;
+      output.SetMutedVoices(muted);
+      const bool off = (muted >> voice) & 1;
+      console.Print("Voice " + std::to_string(voice + 1) + (off ? " muted" : " playing") +
+                    "; muted: " + VoicesText(muted) + "\r\n");
+      log.Line("voice", {{"voice", std::to_string(voice + 1)}, {"muted", off ? "yes" : "no"}});
+      continue;
+    }
+    if (e.kind != StopEvent::Kind::kTimeout) break;
+    if (control && WaitForSingleObject(control->StopEvent(), 0) == WAIT_OBJECT_0) {
+      e.kind = control->ByPipeEnd() ? StopEvent::Kind::kPipeClosed : StopEvent::Kind::kPipe;
+      break;
+    }
   }
   switch (e.kind) {
     case StopEvent::Kind::kPipe:

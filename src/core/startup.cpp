@@ -45,6 +45,12 @@ void HandOff(Services& services, const std::string& commandLine) {
       if (sent != SongSent::kRefused) return;
       settings.Write("MessagePlay", commandLine);
       services.instances->Post(*window, services.HandoffMessage, kHandoffPlaySong, 0);
+    } else if (EqualsNoCase(extension, "ZIP")) {
+      // The running copy shows its archive picker: brought forward (which
+      // this copy, just started by the user, may still do) so the picker is seen.
+      settings.Write("MessagePlay", commandLine);
+      services.instances->ActivateWindowTitled(kAppTitle);
+      services.instances->Post(*window, services.HandoffMessage, kHandoffPlaySong, 0);
     } else if (IsPlaylistExtension(extension)) {
       settings.Write("CurrentQueue", commandLine);
       settings.Write("RecentQueueFile", commandLine);

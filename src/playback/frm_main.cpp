@@ -11,6 +11,7 @@
 #include "platform/drops.h"
 #include "platform/file_system.h"
 #include "playback/main_pictures.h"
+#include "player/own_player_link.h"
 #include "playlist/temp_folder.h"
 
 namespace lirko {
@@ -68,12 +69,21 @@ FrmMain::FrmMain(Services& services, PlayQueueList& queue, ZipLists& zipLists, Z
       zipPicker_(zipPicker),
       links_(std::move(links)),
       globalKeys_(services.hotkeys) {
+  if (services.volume != nullptr) {
+    deviceVolume_ = services.volume;
+    ownVolume_ = std::make_unique<OwnPlayerVolume>(*deviceVolume_, [this] { return spcemu_.get(); });
+    services.volume = ownVolume_.get();
+  }
   BuildControls();
   BuildMenus();
   WireEvents();
+  volume.onActiveChange = [this](bool active) { ShowVolumeBarActive(active); };
 }
 
-FrmMain::~FrmMain() { Unload(); }
+FrmMain::~FrmMain() {
+  Unload();
+  if (ownVolume_) Svc().volume = deviceVolume_;
+}
 
 SpcEmuW& FrmMain::spcemu() {
   if (!spcemu_) spcemu_ = std::make_unique<SpcEmuW>(Svc());
@@ -89,7 +99,7 @@ void FrmMain::BuildControls() {
   pctBar.Move(4305, 3210, 375, 120);
   pctBar.SetBorder(false);
   pctBar.SetBackColour(ui::kBlack);
-  pctBar.SetToolTip("You can't drag this.");
+  pctBar.SetToolTip(kVolumeBarTip);
   slcbNext.Move(3990, 4020, 795, 765);
   StyleButton(slcbNext, ":", "Webdings", 24, kTransportOver);
   slcbPlayList.Move(3540, 480, 465, 330);
@@ -109,6 +119,7 @@ void FrmMain::BuildControls() {
   StyleLine(lblAuthors, "");
   lblSong.Move(390, 1290, 2025, 225);
   StyleLine(lblSong, main_text::kNoSongChosen);
+  lblSong.SetEndEllipsis(true);  // a long title wrapped into a cut second line
   imgInactive.Move(150, 180, 1230, 465);
   imgInactive.SetVisible(false);
   lblTime.Move(390, 1905, 2025, 225);
@@ -119,9 +130,8 @@ void FrmMain::BuildMenus() {
   mnuOptionsPlaylistMode = &mnuOptions.Add("mnuOptionsPlaylistMode", "Playlist mode");
   mnuOptions.AddSeparator("mnuDivider");
   mnuOptionsPlayerM = &mnuOptions.Add("mnuOptionsPlayerM", "Player");
-  const char* players[] = {"SpcPlay", "OpenSpc", "WinSpc", "ZD-Spc"};
   for (int i = 0; i < 4; ++i)
-    mnuOptionsPlayer[i] = &mnuOptionsPlayerM->Add("mnuOptionsPlayer", players[i], i);
+    mnuOptionsPlayer[i] = &mnuOptionsPlayerM->Add("mnuOptionsPlayer", kPlayerNames[i], i);
   mnuOptions.AddSeparator("mnuDivider5");
   mnuOptionsSetup = &mnuOptions.Add("mnuOptionsSetup", "&Setup...");
   mnuOptionsAbout = &mnuOptions.Add("mnuOptionsAbout", "&About...");
@@ -183,6 +193,7 @@ void FrmMain::WireEvents() {
   for (int i = 0; i < 4; ++i) mnuOptionsPlayer[i]->onClick = guard([this, i] { mnuOptionsPlayer_Click(i); });
   mnuOptionsSetup->onClick = guard([this] {
     RunAroundButtonTimers(links_.setupDialog);
+    NamePlayers();  // a path may now name our own player, or no longer
     ApplyHotkeys();
   });
   mnuOptionsAbout->onClick = guard([this] { RunAroundButtonTimers(links_.aboutBox); });
@@ -215,8 +226,16 @@ void FrmMain::SetPictures() {
   SetPicture(MainBackgroundPicture(px(Width()), py(Height())));
   imgTitle.SetPicture(MainTitlePicture(px(imgTitle.Width()), py(imgTitle.Height())));
   imgInactive.SetPicture(MainInactiveTitlePicture(px(imgInactive.Width()), py(imgInactive.Height())));
-  pctBar.SetPicture(VolumeBarPicture(px(pctBar.Width()), py(pctBar.Height())));
+  ShowVolumeBarActive(volume.Active());
   cSysTray1.SetTrayIcon(MainIconPicture(16));
+}
+
+void FrmMain::ShowVolumeBarActive(bool active) {
+  const ui::TwipsScale s = Scale();
+  const std::int32_t w = s.ToPixelsX(pctBar.Width());
+  const std::int32_t h = s.ToPixelsY(pctBar.Height());
+  pctBar.SetPicture(active ? VolumeBarPicture(w, h) : InactiveVolumeBarPicture(w, h));
+  pctBar.SetToolTip(active ? kVolumeBarTip : kVolumeBarInactiveTip);
 }
 
 void FrmMain::Form_Load() {
@@ -244,6 +263,10 @@ void FrmMain::Form_Load() {
   if (FirstRun) {
     Svc().dialogs->MessageBox(kWelcome, mb::kIconInformation, "Welcome!");
     settings.Write(key::kRanBefore, "1");
+    // Exit would otherwise leave the music playing with no window left to
+    // stop it; a choice already stored (under either name) stays.
+    if (settings.ReadText(key::kOnExitQuitPlayer, Fallback::kCurrentFirst).empty())
+      settings.Write(key::kOnExitQuitPlayer, "1");
   }
 
   const std::string today = DateText(Svc().clock->Now());
@@ -260,6 +283,7 @@ void FrmMain::Form_Load() {
     QuietPlayerCheck = false;
   }
 
+  NamePlayers();
   for (int i = 0; i < 4; ++i) mnuOptionsPlayer[i]->SetChecked(i == PlayerNumber);
   spcemu().PlayerNumber = PlayerNumber;
 
@@ -349,8 +373,17 @@ void FrmMain::mnuOptionsPlayer_Click(int index) {
   lblAuthors.SetCaption(CreditLine(index));
 }
 
+void FrmMain::NamePlayers() {
+  Settings settings(Svc());
+  for (int i = 0; i < 4; ++i) {
+    const bool own = IsDosPlayer(static_cast<std::int16_t>(i)) &&
+                     IsOwnPlayerPath(settings.ReadText(std::string("Player") + std::to_string(i)));
+    mnuOptionsPlayer[i]->SetCaption(own ? kOwnPlayerName : kPlayerNames[i]);
+  }
+}
+
 std::string FrmMain::CreditLine(int number) {
-  if (EqualsNoCase(RightOfLast(spcemu().PlayerPath(), "\\"), "lirkospc.exe")) return "Lirko's own player";
+  if (IsOwnPlayerPath(spcemu().PlayerPath())) return kOwnPlayerName;
   return PlayerCredits[static_cast<std::size_t>(number)];
 }
 

@@ -15,6 +15,7 @@
 #include "platform/instance.h"
 #include "playback/global_keys.h"
 #include "playback/play_queue.h"
+#include "player/own_player_volume.h"
 #include "player/spc_emu.h"
 #include "player/volume_bar.h"
 #include "playlist/zip_files.h"
@@ -49,6 +50,10 @@ inline constexpr std::uint32_t kWmDropFiles = 0x233;
 inline constexpr std::uintptr_t kSizeMinimized = 1;
 
 // Messages of the main window shown to the user.
+inline constexpr const char* kVolumeBarTip = "You can't drag this.";
+inline constexpr const char* kVolumeBarInactiveTip =
+    "Windows lets Lirko set no volume for this player: use the system's volume control.";
+
 namespace main_text {
 inline constexpr const char* kNotPlaying = "(Not playing)";
 inline constexpr const char* kSingleFileMode = "(Single file mode)";
@@ -164,6 +169,10 @@ class FrmMain : public ui::Form {
   void SwitchToSingle();
   void mnuOptionsPlaylistMode_Click();
 
+  // The player menu's names: our own player where a path names it.
+  void NamePlayers();
+  // The knob's look and tip: greyed where the bar cannot act.
+  void ShowVolumeBarActive(bool active);
   // Requests from outside.
   void cSubclass_WndProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam,
                          std::intptr_t& result);
@@ -179,6 +188,8 @@ class FrmMain : public ui::Form {
   // The queue that plays when it has no file (songs opened or dropped
   // together); empty when the queue is a playlist file's.
   std::vector<QueueEntry> UnsavedQueue() const;
+  // Tells the user why a single file cannot be played; false for a song.
+  bool RefusedAsNoSong(const std::string& file);
   // A media key or hotkey: what the transport buttons do. Play/Pause plays
   // when nothing plays and stops otherwise.
   void TransportKey(Transport command);
@@ -240,6 +251,10 @@ class FrmMain : public ui::Form {
   ZipListView& zipPicker_;
   MainWindowLinks links_;
   std::unique_ptr<SpcEmuW> spcemu_;
+  // Put in the services' place while the window lives: the fader and the
+  // bar reach our own player's level through it.
+  WaveVolume* deviceVolume_ = nullptr;
+  std::unique_ptr<OwnPlayerVolume> ownVolume_;
   int changing_ = 0;
   std::vector<std::function<void()>> waiting_;
   // A Stop asked for during a change: the change starts nothing new.

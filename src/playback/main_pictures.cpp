@@ -458,7 +458,9 @@ ui::PictureRef MainInactiveTitlePicture(std::int32_t width, std::int32_t height)
 
 // A lavender knob with a groove across its middle; the corners take the
 // volume column's colour, which is what lies around it.
-ui::PictureRef VolumeBarPicture(std::int32_t width, std::int32_t height) {
+namespace {
+
+ui::PictureRef KnobPicture(std::int32_t width, std::int32_t height, ui::Colour top, ui::Colour bottom) {
   constexpr double w = kVolumeBarWidthTwips, h = kVolumeBarHeightTwips;
   Canvas c(width, height, 0, 0, w, h, F(kColumn));
   const double px = c.Pixel();
@@ -467,12 +469,20 @@ ui::PictureRef VolumeBarPicture(std::int32_t width, std::int32_t height) {
   };
   c.Draw(knob, Solid(kLo));
   const Distance face = [=](double x, double y) { return RoundBox(x, y, px, px, w - px, h - px, px); };
-  c.Draw(face, [=](double, double y) {
-    return Mix(F(ui::kWhite), F(ui::Rgb(128, 136, 230)), std::clamp(y / h, 0.0, 1.0));
-  });
+  c.Draw(face, [=](double, double y) { return Mix(F(top), F(bottom), std::clamp(y / h, 0.0, 1.0)); });
   c.Draw([=](double x, double y) { return Segment(x, y, 3 * px, h / 2, w - 3 * px, h / 2) - 0.5 * px; },
          Solid(kLo));
   return c.Finish();
+}
+
+}  // namespace
+
+ui::PictureRef VolumeBarPicture(std::int32_t width, std::int32_t height) {
+  return KnobPicture(width, height, ui::kWhite, ui::Rgb(128, 136, 230));
+}
+
+ui::PictureRef InactiveVolumeBarPicture(std::int32_t width, std::int32_t height) {
+  return KnobPicture(width, height, ui::Rgb(112, 112, 118), ui::Rgb(72, 72, 80));
 }
 
 // A disc of rings, as on the archive picker, with a play sign: read at 16

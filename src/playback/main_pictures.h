@@ -29,6 +29,8 @@ ui::PictureRef MainTitlePicture(std::int32_t width, std::int32_t height);
 ui::PictureRef MainInactiveTitlePicture(std::int32_t width, std::int32_t height);
 // The volume bar's knob (375 x 120 twips).
 ui::PictureRef VolumeBarPicture(std::int32_t width, std::int32_t height);
+// The same knob greyed: the bar cannot act on the chosen player's loudness.
+ui::PictureRef InactiveVolumeBarPicture(std::int32_t width, std::int32_t height);
 // The window and tray icon, square, kIconTransparent outside the disc.
 ui::PictureRef MainIconPicture(std::int32_t size);
 

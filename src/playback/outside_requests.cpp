@@ -14,6 +14,7 @@
 #include "playback/frm_main.h"
 #include "player/wave_fader.h"
 #include "playlist/song_titles.h"
+#include "playlist/zip_list.h"
 
 namespace lirko {
 namespace {
@@ -208,6 +209,7 @@ void FrmMain::HandleHandoff(std::uintptr_t code) {
 void FrmMain::PlayFileDropped(const std::string& path) {
   SongChange change(*this);
   if (!ReadPlayerOptions()) return;
+  if (RefusedAsNoSong(path)) return;
   ShowSong(SongNames(Svc()).OfFile(path, SongTitle(FindFileName(*Svc().files, path))));
   spcemu().SPCFile(ShortPathName(*Svc().files, path));
   if (spcemu().Playing()) FadeWave(Svc(), spcemu(), *this);
@@ -216,11 +218,18 @@ void FrmMain::PlayFileDropped(const std::string& path) {
 }
 
 void FrmMain::PlayMessaged() {
+  // The picker below pumps messages: what arrives meanwhile waits.
+  SongChange change(*this);
   if (!ReadPlayerOptions()) return;
-  const std::string path = Settings(Svc()).ReadText(key::kMessagePlay);
+  std::string path = Settings(Svc()).ReadText(key::kMessagePlay);
   if (!FileExists(*Svc().files, path)) {
     Svc().dialogs->MessageBox(kHandedSongMissing, mb::kOk, "");
     return;
+  }
+  // An archive as Play takes a chosen one: the user picks the song.
+  if (EqualsNoCase(GetExtension(path), "zip")) {
+    path = UnzipSongToTemp(Svc(), zipLists_, zipPicker_, PlayerNumber, path);
+    if (path.empty()) return;
   }
   PlayFileDropped(path);
 }

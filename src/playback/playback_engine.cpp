@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/processes.h"
 #include "playback/frm_main.h"
+#include "player/id666.h"
 #include "player/wave_fader.h"
 #include "playlist/song_titles.h"
 #include "playlist/temp_folder.h"
@@ -151,19 +152,28 @@ void FrmMain::Play() {
       }
       Trap(dialogs, [&] { ClearTempFolder(files); });
       Trap(dialogs, [&] { files.MakeFolder(folder); });
+      // The entry names the member with its folders ("more\\track01.spc"):
+      // it is unpacked with them, so it lands where it is looked for.
       Trap(dialogs, [&] {
         zipLists_.IncludeList[0] = entry.Filename;
         UnzipFiles(Svc(), zipLists_, entry.ZF, folder, /*promptToOverwrite*/ true, /*overwrite*/ false,
-                   /*listOnly*/ false, /*keepFolders*/ false, 1, 0);
+                   /*listOnly*/ false, /*keepFolders*/ true, 1, 0);
       });
       file = AddBackslash(folder) + entry.Filename;
     } else {
       file = AddBackslash(entry.Path) + entry.Filename;
     }
+    // A file no player can take would end the player at once and bring up
+    // the watcher's question for the same song again: skipped as a missing one.
+    std::string problem;
     if (!FileExists(files, file)) {
-      const std::string text =
-          "The current element in the playlist, " + file +
-          " does not exist.\r\n\r\nClick Ok to play the next file, cancel to stop playing";
+      problem = " does not exist.";
+    } else if (const std::string why = SongFileProblem(files, file); !why.empty()) {
+      problem = " is not a playable song: " + why + ".";
+    }
+    if (!problem.empty()) {
+      const std::string text = "The current element in the playlist, " + file + problem +
+                               "\r\n\r\nClick Ok to play the next file, cancel to stop playing";
       if (dialogs.MessageBox(text, mb::kIconWarning | mb::kOkCancel, "Whoa!") == mb::kAnswerCancel) {
         TimersOff();
       } else {
@@ -194,7 +204,6 @@ void FrmMain::Play() {
     return;
   }
   std::string file = *chosen;
-  std::string title;
   if (GetExtension(file) == "zip") {
     std::string extracted;
     Trap(dialogs, [&] { extracted = UnzipSongToTemp(Svc(), zipLists_, zipPicker_, PlayerNumber, file); });
@@ -203,15 +212,22 @@ void FrmMain::Play() {
       return;
     }
     file = extracted;
-    title = SongTitle(file);
-  } else {
-    title = SongTitle(ToLower(file));
   }
-  ShowSong(SongNames(Svc()).OfFile(file, title));
+  if (RefusedAsNoSong(file)) return;
+  ShowSong(SongNames(Svc()).OfFile(file, SongTitle(ToLower(file))));
   Trap(dialogs, [&] { spcemu().SPCFile(ShortPathName(files, file)); });
   if (spcemu().Playing()) Trap(dialogs, [&] { FadeWave(Svc(), spcemu(), *this); });
   Trap(dialogs, [&] { StartPlay(); });
   lblTime.SetCaption(main_text::kSingleFileMode);
+}
+
+bool FrmMain::RefusedAsNoSong(const std::string& file) {
+  const std::string problem = SongFileProblem(*Svc().files, file);
+  if (problem.empty()) return false;
+  // The song playing (if any) plays on.
+  Svc().dialogs->MessageBox(RightOfLast(file, "\\") + " is not a playable song: " + problem + ".",
+                            mb::kIconWarning, "Can't play");
+  return true;
 }
 
 void FrmMain::NextPlaylist() {

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "platform/file_system.h"
+#include "player/spc_file.h"
 
 namespace lirko {
 namespace {
@@ -187,6 +188,19 @@ std::optional<std::int32_t> ReadSongPlayingSeconds(FileSystem& files, const std:
     return info ? PlayingSeconds(*info) : std::nullopt;
   } catch (const Error&) {
     return std::nullopt;
+  }
+}
+
+std::string SongFileProblem(FileSystem& files, const std::string& path) {
+  try {
+    const auto file = files.OpenForReading(path);
+    std::vector<std::uint8_t> head(
+        static_cast<std::size_t>(std::min<std::uint64_t>(file->Size(), kSpcDspOffset + kSpcDspSize)));
+    head.resize(file->ReadAt(0, reinterpret_cast<char*>(head.data()), head.size()));
+    const SongCheck check = CheckSong(head);
+    return check.kind == SongKind::kMalformed ? check.problem : std::string();
+  } catch (const Error&) {
+    return {};
   }
 }
 

@@ -60,6 +60,12 @@ std::optional<std::int32_t> PlayingSeconds(const Id666Info& info);
 // the file cannot be read or gives no time.
 std::optional<std::int32_t> ReadSongPlayingSeconds(FileSystem& files, const std::string& path);
 
+// Why a player could not take the file: no SPC header, cut short or a
+// damaged header (CheckSong's words); empty for a song or a ZSNES state,
+// and for a file that cannot be read here (the player's own start says so).
+// Reads the song's first 0x10180 bytes at most.
+std::string SongFileProblem(FileSystem& files, const std::string& path);
+
 // A tag's text as it may be shown on a console or a label: control
 // characters (ESC sequences that clear or colour a console among them)
 // become "?", a tab a space; every other byte stays, so text in any code

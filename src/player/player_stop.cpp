@@ -1,6 +1,7 @@
 // Stopping the player, and what releasing the controller leaves running.
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "player/own_player_link.h"
 #include "player/spc_emu.h"
 
 namespace lirko {
@@ -57,7 +58,9 @@ void SpcEmuW::CloseWindowPlayer(const char* title, TitleMatch match, const char*
 
 void SpcEmuW::KillWinSPC() { CloseWindowPlayer("WinSPC", TitleMatch::kBegins, "WinSPC", TitleMatch::kEnds); }
 
-void SpcEmuW::KillZDSpc() { CloseWindowPlayer(" ZDSpc", TitleMatch::kBegins, "ZDSpc", TitleMatch::kContains); }
+void SpcEmuW::KillZDSpc() {
+  CloseWindowPlayer(" ZDSpc", TitleMatch::kBegins, "ZDSpc", TitleMatch::kContains);
+}
 
 bool SpcEmuW::EndedAfterClose() {
   const KernelHandle process = processInfo_.process;
@@ -164,7 +167,12 @@ void SpcEmuW::CloseProcessHandles() {
 
 SpcEmuW::~SpcEmuW() {
   try {
-    if (piped_) {
+    if (piped_ && OwnPlayer() && TerminateOptions == 0) {
+      // Left playing, as the user chose: told that the pipe's end is no stop,
+      // and its console shown so it can still be stopped by a key.
+      services_.processes->Write(stdInWrite_, std::string(kDetachCommand));
+      if (const WindowId window = GetPlayerhWnd(); window != 0) ParkPlayerWindow(window);
+    } else if (piped_) {
       SpcEmu_Stop();
     } else if (TerminateOptions == 0) {
       const WindowId window = GetPlayerhWnd();

@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "platform/sounds.h"
 #include "player/dos_names.h"
+#include "player/own_player_link.h"
 
 namespace lirko {
 namespace {
@@ -124,7 +125,7 @@ void SpcEmuW::SpcEmu_Play() {
   if (IsWindowsPlayer(PlayerNumber)) {
     if (running != 0) SpcEmu_Stop();
   } else {
-    if (PlayerNumber == kOpenSpc && IsRedirected(Shm)) {
+    if (PlayerNumber == kOpenSpc && IsRedirected(Shm) && !OwnPlayer()) {
       if (dialogs.MessageBox(kOpenSpcRedirectQuestion, mb::kIconQuestion | mb::kYesNo, "Can't do that!") !=
           mb::kAnswerYes) {
         return;
@@ -160,7 +161,7 @@ void SpcEmuW::SpcEmu_Play() {
 
   const bool dos = IsDosPlayer(PlayerNumber);
   showMode_ = (dos && (Shm == 1 || Shm == 11)) ? sw::kHide : sw::kShowMinNoActive;
-  if (dos && IsRedirected(Shm)) {
+  if (dos && (IsRedirected(Shm) || OwnPlayer())) {
     StartRedirected(commandLine, showMode_);
     return;
   }
@@ -233,11 +234,20 @@ void SpcEmuW::StartRedirected(const std::string& commandLine, int showMode) {
   start.commandLine = commandLine;
   // The start-up record's own show value is 0, so the console always starts hidden.
   start.showWindow = static_cast<std::uint16_t>(showMode & 0);
+  const bool own = OwnPlayer();
+  if (own) {
+    // Ours shows its console as a normal start does, under the title its
+    // window is found by.
+    start.showWindow = static_cast<std::uint16_t>(showMode);
+    start.title = playerTitle_;
+  }
   start.creationFlags = kNormalPriorityClass;
   start.workingFolder = WorkingFolder();
   start.stdInput = stdInRead_;
   start.stdOutput = stdOutWrite_;
   PlayBlankSound();
+  // In the pipe before ours starts: it plays its first buffers at this level.
+  if (own) SendOwnLevel();
 
   ReleaseEarlierProcess();
   ProcessIds started;
@@ -256,6 +266,20 @@ void SpcEmuW::StartRedirected(const std::string& commandLine, int showMode) {
   TakeProcess(started);
   piped_ = true;
   PlayerhWnd = GetPlayerhWnd();
+}
+
+bool SpcEmuW::OwnPlayer() const {
+  return IsDosPlayer(PlayerNumber) && IsOwnPlayerPath(TrimBlanks(playerPath_));
+}
+
+void SpcEmuW::SetOwnLevel(std::uint32_t packed) {
+  ownLevel_ = packed;
+  if (piped_ && OwnPlayer()) SendOwnLevel();
+}
+
+void SpcEmuW::SendOwnLevel() {
+  // A player that has just ended has closed its end: nothing to tell it.
+  services_.processes->Write(stdInWrite_, LevelCommand(ownLevel_));
 }
 
 void SpcEmuW::CloseHandle(KernelHandle& handle) {

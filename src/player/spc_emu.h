@@ -61,6 +61,14 @@ class SpcEmuW {
 
   void SpcEmu_Play();
   void SpcEmu_Stop();
+
+  // Our own player (lirkospc.exe in a console player's place) is always
+  // started with a piped standard input: stopped through it, never by keys
+  // that would take the focus, and told the output level through it.
+  bool OwnPlayer() const;
+  std::uint32_t OwnLevel() const { return ownLevel_; }
+  // Kept for the next start too; sent at once to our own player running.
+  void SetOwnLevel(std::uint32_t packed);
   void KillWinSPC();
   void KillZDSpc();
   WindowId GetPlayerhWnd();
@@ -85,6 +93,7 @@ class SpcEmuW {
 
  private:
   void StartRedirected(const std::string& commandLine, int showMode);
+  void SendOwnLevel();
   void StartNormal(const std::string& commandLine);
   void PlayBlankSound();
   bool StopByPipe();
@@ -113,6 +122,7 @@ class SpcEmuW {
   int showMode_ = sw::kShowMinNoActive;
   bool piped_ = false;
   bool closePosted_ = false;
+  std::uint32_t ownLevel_ = 0xFFFFFFFF;
   KernelHandle stdInRead_ = 0;
   KernelHandle stdInWrite_ = 0;
   KernelHandle stdOutWrite_ = 0;

@@ -75,7 +75,12 @@ void VolumeBar::MoveBarTop(std::int32_t top) { bar_.Move(bar_.Left(), top); }
 void VolumeBar::Vol_PositionBar() {
   // Where nothing we set reaches the players, the bar stays at full: that is
   // what they are heard at as far as this program is concerned.
-  if (!services_.volume->ReachesPlayers()) {
+  const bool reaches = services_.volume->ReachesPlayers();
+  if (reaches != active_) {
+    active_ = reaches;
+    if (onActiveChange) onActiveChange(reaches);
+  }
+  if (!reaches) {
     MoveBarTop(kBarTopFull);
     return;
   }

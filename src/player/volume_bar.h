@@ -3,6 +3,7 @@
 // (1830 twips full, 3210 silent) and dragging it by the two buttons or a
 // click on the track sets both channels.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/services.h"
@@ -30,6 +31,10 @@ class VolumeBar {
 
   std::uint32_t VolumeDeviceID = 0;
   bool VolButtonReleased = true;
+  // Whether the bar can act on what the players are heard at; the window
+  // shows it, told at each change.
+  bool Active() const { return active_; }
+  std::function<void(bool active)> onActiveChange;
 
   void Vol_PositionBar();
   void Vol_SetByBar();
@@ -50,6 +55,7 @@ class VolumeBar {
   CoolButton& down_;
   ui::PictureBox& bar_;
   ui::Timer& watch_;
+  bool active_ = true;
 };
 
 }  // namespace lirko

@@ -149,6 +149,9 @@ void FrmPlaylistControl::SaveQueueAs() {
   request.filter = kSavePlaylistFilter;
   request.flags = playlistDialogFlags_;
   request.owner = Handle();
+  // "Load Playlist" lists *.lpl only: a name saved without it could never be
+  // loaded there. The dialog adds it (and asks about overwriting that name).
+  request.defaultExt = "lpl";
   std::optional<std::string> chosen;
   try {
     chosen = Svc().dialogs->SaveFile(request);
@@ -169,6 +172,7 @@ void FrmPlaylistControl::SaveQueueAs() {
     }
   };
   queueFile_ = *chosen;
+  if (RightOfLast(queueFile_, "\\").find('.') == std::string::npos) queueFile_ += ".lpl";
   const bool saved = step(
       [&] { return SaveListFile(Svc(), queueFile_, queue_, held_) || (queue_.empty() && held_.empty()); });
   if (!saved) {
@@ -212,6 +216,12 @@ void FrmPlaylistControl::Ok() {
 }
 
 void FrmPlaylistControl::Cancel() { Close(false); }
+
+void FrmPlaylistControl::EscapeKey() {
+  if (queueEdited_ && Ask(kDiscardChanges, mb::kYesNo | mb::kIconQuestion, "Question") != mb::kAnswerYes)
+    return;
+  Cancel();
+}
 
 void FrmPlaylistControl::Close(bool byOk) {
   closedByOk_ = byOk;

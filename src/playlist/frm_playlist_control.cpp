@@ -9,6 +9,7 @@
 #include "core/numeric.h"
 #include "core/settings.h"
 #include "core/settings_keys.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_editor.h"
@@ -210,6 +211,9 @@ void FrmPlaylistControl::WireEvents() {
   cmdDefaultDuration.onClick = [this] { SetDefault(); };
   slcbOK.onClick = [this] { Ok(); };
   slcbCancel.onClick = [this] { Cancel(); };
+  // Esc is Cancel, but a stray press must not lose edits: it asks first.
+  // No default button: Enter in a text box must not close the window.
+  onEscape = [this] { EscapeKey(); };
   cmdGetFiles.onClick = [this] {
     const ui::Point at = MenuPlace(cmdGetFiles);
     PopupMenu(mnuPickFiles, at.x, at.y);
@@ -226,6 +230,21 @@ void FrmPlaylistControl::WireEvents() {
   lstZipList.onDblClick = [this] { Add(); };
   lstQueue.onDblClick = [this] { Remove(); };
   lstQueue.onClick = [this] { QueueLine_Click(); };
+  // Reordering: a press on a line and a release on another (the list's
+  // selection follows the held button), or Alt+Up and Alt+Down.
+  lstQueue.onMouseDown = [this](int button, int) {
+    queuePress_ = button == ui::mouse::kLeft ? lstQueue.ListIndex() : -1;
+  };
+  lstQueue.onMouseUp = [this](int button, int) {
+    const std::int32_t from = queuePress_;
+    queuePress_ = -1;
+    if (button == ui::mouse::kLeft && from >= 0) MoveQueueLine(from, lstQueue.ListIndex());
+  };
+  lstQueue.onKeyDown = [this](int key, int shift) {
+    if (shift != ui::mouse::kAlt || (key != ui::kKeyUp && key != ui::kKeyDown)) return;
+    const std::int32_t at = lstQueue.ListIndex();
+    if (at >= 0) MoveQueueLine(at, at + (key == ui::kKeyUp ? -1 : 1));
+  };
   for (ui::ListBox* list : {static_cast<ui::ListBox*>(&flbFiles), &lstZipList, &lstQueue}) {
     list->onKeyPress = [this](int key) {
       if (key == ui::kKeyEnter) Add();
@@ -421,6 +440,19 @@ void FrmPlaylistControl::QueueLine_Click() {
   if (text.size() <= 5 && text != txtDuration.Text()) txtDuration.SetText(text);
 }
 
+void FrmPlaylistControl::MoveQueueLine(std::int32_t from, std::int32_t to) {
+  const auto count = static_cast<std::int32_t>(queue_.size());
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to || lstQueue.ListCount() != count)
+    return;
+  const QueueEntry entry = queue_[static_cast<std::size_t>(from)];
+  queue_.erase(queue_.begin() + from);
+  queue_.insert(queue_.begin() + to, entry);
+  lstQueue.RemoveItem(from);
+  lstQueue.AddItem(entry.Filename, to);
+  lstQueue.SetListIndex(to);
+  queueEdited_ = true;
+}
+
 void FrmPlaylistControl::txtDuration_Change() {
   if (resettingBox_) return;
   // With no line selected the box holds the time for the next Add only.
@@ -470,6 +502,9 @@ void FrmPlaylistControl::FromFolder() {
   picker.TitleText = "Choose a folder of SPC Files:";
   for (;;) {
     const std::string folder = picker.BrowseForFolder(*Svc().dialogs, Handle());
+    // Paints where the picker was before the folder is listed, which takes
+    // a while for a big one: its image stayed on the window meanwhile.
+    Svc().clock->DoEvents();
     if (folder.empty()) return;
     std::optional<PathInfo> found;
     try {

@@ -96,6 +96,8 @@ class FrmPlaylistControl : public ui::Form {
   void SaveQueueAs();
   void Ok();
   void Cancel();
+  // Esc: Cancel, after "discard changes?" when the queue is edited.
+  void EscapeKey();
 
   // The menus open at the left edge of their control, just below it; the
   // queue menu 30 twips lower. Places are twips on the screen.
@@ -125,6 +127,8 @@ class FrmPlaylistControl : public ui::Form {
   // false when nothing was written (the edits are kept then).
   bool SaveToQueueFile();
   void QueueLine_Click();
+  // Moves a queue line (and its entry) to another place, selected there.
+  void MoveQueueLine(std::int32_t from, std::int32_t to);
   void txtDuration_Change();
   std::optional<std::int32_t> BoxDuration() const;
   void ShowFileList();  // after archive mode
@@ -141,6 +145,8 @@ class FrmPlaylistControl : public ui::Form {
   ZipLists& zipLists_;
   std::vector<QueueEntry> unsaved_;
   std::vector<QueueEntry> queue_;
+  // The queue line a left press picked: released on another, it moves there.
+  std::int32_t queuePress_ = -1;
   // Entries of the file whose songs cannot be found now: written back with
   // the queue, where they were.
   std::vector<HeldEntry> held_;

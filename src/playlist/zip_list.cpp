@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "core/helpers.h"
 #include "platform/dialogs.h"
@@ -24,25 +25,32 @@ const char* ZipListExtensions(int playerNumber) {
 }
 
 std::string ZipListDisplayName(const std::string& name) {
-  std::string out = Lower(name);
+  const std::size_t cut = name.rfind('\\') == std::string::npos ? 0 : name.rfind('\\') + 1;
+  std::string out = Lower(name.substr(cut));
   if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-  return out;
+  return name.substr(0, cut) + out;
 }
 
 void ZipListForm::LoadItems() {
   const std::string extensions = ZipListExtensions(playerNumber_);
   items_.clear();
+  itemEntries_.clear();
   selected_ = -1;
+  std::vector<std::pair<std::string, std::string>> lines;
   for (const std::string& entry : entryNames_) {
     const std::string name = entry.find('\\') != std::string::npos ? RightOfLast(entry, "\\") : entry;
     // A folder entry leaves no name to play; the list would show a blank line.
     if (name.empty()) continue;
     // A substring test, as at start-up: names without a dot pass too.
     if (InStr(1, extensions, GetExtension(name)) == 0) continue;
-    items_.push_back(ZipListDisplayName(name));
+    lines.emplace_back(ZipListDisplayName(entry), entry);
   }
-  std::stable_sort(items_.begin(), items_.end(),
-                   [](const std::string& a, const std::string& b) { return ToUpper(a) < ToUpper(b); });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const auto& a, const auto& b) { return ToUpper(a.first) < ToUpper(b.first); });
+  for (auto& [item, entry] : lines) {
+    items_.push_back(std::move(item));
+    itemEntries_.push_back(std::move(entry));
+  }
 }
 
 void ZipListForm::slcbOK_Click() {
@@ -50,7 +58,7 @@ void ZipListForm::slcbOK_Click() {
     services_.dialogs->MessageBox("You haven't selected a file!", mb::kOk, "");
     return;
   }
-  chosen_ = items_[static_cast<std::size_t>(selected_)];
+  chosen_ = itemEntries_[static_cast<std::size_t>(selected_)];
   closed_ = true;
 }
 
@@ -75,19 +83,13 @@ std::string UnzipSongToTemp(Services& services, ZipLists& lists, ZipListView& pi
   ClearTempFolder(files);
   const std::string temp = TempFolder(files);
   if (!files.Lookup(temp)) files.MakeFolder(temp);
-  UnzipFiles(services, lists, archive, temp, true, true, false, false, 0, 0);
+  // With its folders, as at play time: flat, two songs of one name in
+  // different folders would land on one file.
+  UnzipFiles(services, lists, archive, temp, true, true, false, true, 0, 0);
 
-  const std::string picked = Lower(lists.ChosenZipEntry);
+  const std::string picked = SafeTargetName(lists.ChosenZipEntry, true);
   lists.ChosenZipEntry.clear();
-  std::string path = AddBackslash(temp) + picked;
-  // Where names compare with regard to case the lower-case name may miss
-  // the unpacked file; take the file's own spelling then.
-  if (!files.Lookup(path)) {
-    for (const FolderEntry& entry : files.ListFolder(temp)) {
-      if (!entry.info.folder && EqualsNoCase(entry.name, picked)) return AddBackslash(temp) + entry.name;
-    }
-  }
-  return path;
+  return picked.empty() ? std::string() : AddBackslash(temp) + picked;
 }
 
 }  // namespace lirko

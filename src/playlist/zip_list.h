@@ -36,6 +36,7 @@ class ZipListForm {
   void lstFiles_DblClick() { slcbOK_Click(); }
 
   bool Closed() const { return closed_; }
+  // The picked member's stored name, folders included.
   const std::string& ChosenZipEntry() const { return chosen_; }
 
  private:
@@ -43,6 +44,7 @@ class ZipListForm {
   std::vector<std::string> entryNames_;
   int playerNumber_;
   std::vector<std::string> items_;
+  std::vector<std::string> itemEntries_;  // the stored name behind each item
   int selected_ = -1;
   bool closed_ = false;
   std::string chosen_;
@@ -56,11 +58,14 @@ class ZipListView {
   virtual void ShowModal(ZipListForm& form) = 0;
 };
 
-// "Song01.spc" from "SONG01.SPC": lower case with the first letter upper.
+// "Song01.spc" from "SONG01.SPC": lower case with the first letter upper;
+// a member's folders stay in front as stored ("more\\Track01.spc"), so two
+// songs of one name in different folders are told apart.
 std::string ZipListDisplayName(const std::string& name);
 
-// Lets the user pick a song from the archive, unpacks the archive flat into
-// TempFolder and returns the picked file's full path; empty when the
+// Lets the user pick a song from the archive, unpacks the archive into
+// TempFolder with its folders (as a playlist's archive entry is) and returns
+// the picked file's full path; empty when the
 // archive is missing or nothing was picked. Errors from clearing the
 // temporary folder reach the caller.
 std::string UnzipSongToTemp(Services& services, ZipLists& lists, ZipListView& picker, int playerNumber,

@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/settings_keys.h"
 #include "platform/dialogs.h"
+#include "player/id666.h"
 #include "player/spc_emu.h"
 
 namespace lirko {
@@ -19,6 +20,13 @@ void DirectPlay(Services& services, const std::string& commandLine) {
     const std::string playerPath = settings.KeyData;
     if (!FileExists(*services.files, playerPath)) {
       services.dialogs->MessageBox("Couldn't play because player was not found!", mb::kOk, "");
+      return;
+    }
+    // A player given no song would end at once, and nothing would say why.
+    if (const std::string problem = SongFileProblem(*services.files, commandLine); !problem.empty()) {
+      services.dialogs->MessageBox(
+          RightOfLast(commandLine, "\\") + " is not a playable song: " + problem + ".", mb::kIconWarning,
+          "Can't play");
       return;
     }
     SpcEmuW spcemu(services);

@@ -10,6 +10,7 @@
 #include "core/settings_keys.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
+#include "player/own_player_link.h"
 #include "shell/association.h"
 #include "shell/shell_art.h"
 
@@ -23,6 +24,7 @@ constexpr ui::Colour kYellow = 0x00FFFF;
 constexpr const char* kPages[kSetupPages] = {"SpcPlay options", "OpenSpc options", "WinSpc options",
                                              "ZD-Spc options",  "Lirko options",   "More Lirko options",
                                              "Hotkeys"};
+constexpr const char* kOwnPlayerPathLabel = "Lirko's own player:";
 constexpr const char* kSpRates[] = {"0. 8000 Hz",  "1. 11025 Hz", "2. 22050 Hz",
                                     "3. 44100 Hz", "4. 16000 Hz", "5. 32000 Hz"};
 constexpr const char* kOsRates[] = {"0. 11906 Hz", "1. 16129 Hz", "2. 22727 Hz", "3. 45454 Hz"};
@@ -161,9 +163,10 @@ FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) 
   StyleCheck(chkSPSoundBuff, "Sound buffering", 150, 1650, 1620);
   StyleCheck(chkSPStereo, "Stereo sound", 150, 1920, 1620);
   StyleLabel(lblGen6, "Volume", 1800, 1050, 1700);
-  StyleHeldList(pctHoldSPVolume, cmboSPVolume, 1965, 1290);
+  // Inside the page's right edge, which cut the lists' arrows.
+  StyleHeldList(pctHoldSPVolume, cmboSPVolume, 1875, 1290);
   StyleLabel(lblGen5, "Playback rate", 1770, 1650, 1800);
-  StyleHeldList(pctHoldSpPlaybackRate, cmboSpPlaybackRate, 1965, 1905);
+  StyleHeldList(pctHoldSpPlaybackRate, cmboSpPlaybackRate, 1875, 1905);
 
   // Page 1.
   StyleLabel(lblGen3, "OpenSpc Path:", 30, 150, 3000);
@@ -233,13 +236,28 @@ FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) 
   cmdPickWSPath.onClick = [this] { PickPlayer(2); };
   cmdPickZDPath.onClick = [this] { PickPlayer(3); };
   txtSpPath.onLostFocus = [this] { CheckPlayerPath(txtSpPath.Text()); };
+  txtSpPath.onChange = [this] { NameOwnPlayer(); };
+  txtOSPath.onChange = [this] { NameOwnPlayer(); };
   cmdPickOpenspc.onLostFocus = [this] { CheckPlayerPath(txtOSPath.Text()); };
   cmdAssociate.onClick = [this] { AssociateFiles(Svc()); };
   slcbOK.onClick = [this] { slcbOK_Click(); };
   slcbCancel.onClick = [this] { slcbCancel_Click(); };
+  // Esc is Cancel. No default button: Enter in a text box must not close it.
+  SetCancelButton(&slcbCancel);
 }
 
 FrmSetup::~FrmSetup() { Unload(); }
+
+// A console player's page whose path names our own player is called so.
+void FrmSetup::NameOwnPlayer() {
+  const bool own[2] = {IsOwnPlayerPath(txtSpPath.Text()), IsOwnPlayerPath(txtOSPath.Text())};
+  const std::int32_t index = cmboPlayer.ListIndex();
+  cmboPlayer.Clear();
+  for (int i = 0; i < kSetupPages; ++i) cmboPlayer.AddItem(i < 2 && own[i] ? kOwnPlayerName : kPages[i]);
+  if (index >= 0) cmboPlayer.SetListIndex(index);
+  lblGen2.SetCaption(own[0] ? kOwnPlayerPathLabel : "SpcPlay Path:");
+  lblGen3.SetCaption(own[1] ? kOwnPlayerPathLabel : "OpenSpc Path:");
+}
 
 void FrmSetup::Form_Load() {
   StartButtonTimers(*this);
@@ -262,6 +280,7 @@ void FrmSetup::Form_Load() {
   for (int rate = 80; rate <= 120; ++rate) cmboOSUpdate.AddItem(std::to_string(rate));
 
   ReadOptions();
+  NameOwnPlayer();
   if (cmboPlayer.ListIndex() < 0) cmboPlayer.SetListIndex(0);
   ShowPage(cmboPlayer.ListIndex());
   CenterOnWorkArea(*this);

@@ -139,6 +139,7 @@ class FrmSetup : public ui::Form {
 
  private:
   void ShowPage(int page);
+  void NameOwnPlayer();
   ui::TextBox& PathBox(int player);
   int page_ = 0;
   bool picking_ = false;

@@ -65,6 +65,8 @@ inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyDown = 40;
 
 using MouseEvent = std::function<void(int button, int shift)>;
 

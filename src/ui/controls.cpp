@@ -165,6 +165,11 @@ void Label::SetPathEllipsis(bool on) {
   Changed(Aspect::Look);
 }
 
+void Label::SetEndEllipsis(bool on) {
+  endEllipsis_ = on;
+  Changed(Aspect::Look);
+}
+
 CommandButton::CommandButton(Container& parent, std::string name)
     : Control(parent, std::move(name), ControlKind::CommandButton) {
   SetBackColour(0xC0C0C0);

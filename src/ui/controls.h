@@ -28,6 +28,10 @@ class Label : public Control {
   // an ellipsis, so its last folder stays in view.
   bool PathEllipsis() const { return pathEllipsis_; }
   void SetPathEllipsis(bool on);
+  // A text too long for the label keeps one line and ends in an ellipsis
+  // instead of a second line cut through its letters.
+  bool EndEllipsis() const { return endEllipsis_; }
+  void SetEndEllipsis(bool on);
   const std::string* AccessCaption() const override { return &caption_; }
 
  private:
@@ -36,6 +40,7 @@ class Label : public Control {
   bool transparent_ = false;
   bool wordWrap_ = false;
   bool pathEllipsis_ = false;
+  bool endEllipsis_ = false;
 };
 
 class CommandButton : public Control {

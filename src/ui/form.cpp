@@ -180,6 +180,10 @@ bool Form::UserDialogKey(int keyCode, int shift) {
     if (Control* next = NextInTabOrder(ActiveControl(), (shift & mouse::kShift) != 0)) next->SetFocus();
     return true;
   }
+  if (keyCode == kKeyEscape && shift == 0 && onEscape) {
+    onEscape();
+    return true;
+  }
   if ((keyCode == kKeyEnter || keyCode == kKeyEscape) && shift == 0) {
     // A focused button takes Enter itself, as in any dialog.
     const Control* active = ActiveControl();

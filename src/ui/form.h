@@ -180,6 +180,8 @@ class Form : public Container {
   void SetDefaultButton(Control* c) { default_ = c; }
   Control* CancelButton() const { return cancel_; }
   void SetCancelButton(Control* c) { cancel_ = c; }
+  // Esc when set, instead of the cancel button's click.
+  std::function<void()> onEscape;
   // The control that has the focus, nullptr when none.
   Control* ActiveControl() const;
   // The controls in Tab order.

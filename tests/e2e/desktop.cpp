@@ -502,4 +502,36 @@ std::string Screenshot(const std::string& name) {
   return SaveScreenshot(name);
 }
 
+namespace {
+
+BOOL CALLBACK FindListBoxChild(HWND hwnd, LPARAM param) {
+  char cls[32] = {};
+  ::GetClassNameA(hwnd, cls, sizeof cls);
+  if (lstrcmpiA(cls, "LISTBOX") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindListBox(HWND window) {
+  HWND found = nullptr;
+  ::EnumChildWindows(window, FindListBoxChild, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::vector<std::string> ListBoxLines(HWND list) {
+  std::vector<std::string> lines;
+  const LRESULT n = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    wchar_t text[256] = {};
+    const LRESULT len = ::SendMessageW(list, LB_GETTEXTLEN, i, 0);
+    if (len >= 0 && len < 256) ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    char narrow[512] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    lines.emplace_back(narrow);
+  }
+  return lines;
+}
+
 }  // namespace lirko::e2e

@@ -140,6 +140,11 @@ std::vector<LogLine> Events(const std::vector<LogLine>& lines, const std::string
 // changing for all of `limit`).
 bool WaitQuiet(const std::string& path, milliseconds quiet, milliseconds limit);
 
+// The first list box among a window's descendants; nullptr when none.
+HWND FindListBox(HWND window);
+// Another process's list box lines (they come across as wide characters).
+std::vector<std::string> ListBoxLines(HWND list);
+
 // Saves the screen (LIRKO_SCREENSHOTS) after letting windows paint.
 std::string Screenshot(const std::string& name);
 

@@ -13,6 +13,7 @@
 #include "e2e/desktop.h"
 #include "e2e/winspc_fixture.h"
 #include "player/spc_file.h"
+#include "win/real_input.h"
 
 namespace lirko::e2e {
 namespace {
@@ -595,6 +596,107 @@ TEST_F(MainWindowE2E, ExitFromTheTrayWithAnArchiveSongPlaying) {
   ASSERT_NE(playerWindow, nullptr);
   EXPECT_TRUE(::IsWindowVisible(playerWindow));
   Screenshot("main-after-exit");
+}
+
+// Songs in an archive's folders play from a playlist, each from its own
+// folder (a namesake elsewhere in the archive neither plays nor overwrites
+// it); a file that is no song is passed over with the missing file's box
+// before any player starts, so the watcher never asks about it.
+TEST_F(MainWindowE2E, ArchiveFoldersPlayAndABadSongIsPassedOverBeforeAnyPlayer) {
+  const auto song = [](const char* title) {
+    Id666Tag tag;
+    tag.title = title;
+    const auto bytes = BuildSpcFile(tag);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string zip = folder + "\\folders.zip";
+  WriteZip(zip, {{"more/track01.spc", song("From More")}, {"less/track01.spc", song("From Less")}});
+  WriteFileText(folder + "\\notes.spc", "Just some notes, renamed.\r\n");
+  Song("two.spc", "Two");
+  UsePlaylist(Playlist("folders.lpl", {{"", "more\\track01.spc", 60, zip},
+                                       {folder, "notes.spc", 60, ""},
+                                       {folder, "two.spc", 60, ""},
+                                       {"", "less\\track01.spc", 60, zip}}));
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  const std::string tempFolder = std::string(temp) + "Lirko";
+  Start();
+  main = WaitReady();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitPlays(1));
+  EXPECT_EQ(LastTitle(), "From More");
+  EXPECT_EQ(LongName(Playing()[0].Field("song")), LongName(tempFolder + "\\more\\track01.spc"));
+
+  Click(kNext);
+  auto box = WaitForBox(lirko->Id(), seconds(20));
+  ASSERT_TRUE(box.has_value()) << Seen();
+  EXPECT_EQ(box->title, "Whoa!");
+  EXPECT_NE(box->text.find("notes.spc is not a playable song: not an SPC file"), std::string::npos)
+      << box->text;
+  Screenshot("main-bad-song");
+  EXPECT_EQ(Playing().size(), 1u) << "a player was started for the bad song";
+  ASSERT_TRUE(Answer(*box, IDOK));
+  ASSERT_TRUE(WaitPlays(2));
+  EXPECT_EQ(LastTitle(), "Two");
+  Click(kNext);
+  ASSERT_TRUE(WaitPlays(3));
+  EXPECT_EQ(LastTitle(), "From Less");
+  EXPECT_EQ(LongName(Playing()[2].Field("song")), LongName(tempFolder + "\\less\\track01.spc"));
+  PumpUntil([] { return false; }, milliseconds(1000));
+  EXPECT_TRUE(BoxesOf(lirko->Id()).empty()) << Seen();
+  EXPECT_TRUE(LastPlayerRuns()) << Seen();
+  ExitFromTray();
+}
+
+// An archive handed to the running copy brings up its picker in front; the
+// song picked there plays.
+TEST_F(MainWindowE2E, AnArchiveHandedOverShowsThePickerAndThePickPlays) {
+  Id666Tag tag;
+  tag.title = "Picked";
+  const auto bytes = BuildSpcFile(tag);
+  const std::string zip = folder + "\\handed.zip";
+  WriteZip(zip, {{"set/picked.spc", std::string(bytes.begin(), bytes.end())}, {"readme.txt", "notes"}});
+  SetKey("PlayListEnabled", "0");
+  Start();
+  main = WaitReady();
+  ASSERT_NE(main, nullptr);
+  auto second = RunAndWait(LirkoExe(), zip, seconds(60));
+  ASSERT_TRUE(second.has_value()) << "the second copy did not end";
+  EXPECT_EQ(second->exitCode, 0u);
+  HWND picker = nullptr;
+  HWND list = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (HWND w : TopLevelWindowsOf(lirko->Id())) {
+          HWND found = w != main && ::IsWindowVisible(w) ? FindListBox(w) : nullptr;
+          if (found != nullptr) {
+            picker = w;
+            list = found;
+          }
+        }
+        return list != nullptr;
+      },
+      seconds(20)))
+      << "no picker came up\n"
+      << Seen();
+  EXPECT_EQ(::GetForegroundWindow(), picker) << "the picker is not in front";
+  const auto lines = ListBoxLines(list);
+  ASSERT_EQ(lines, std::vector<std::string>{"set\\Picked.spc"});
+  Screenshot("main-handed-archive-picker");
+  RECT r{};
+  ::GetWindowRect(list, &r);
+  const POINT line{r.left + 40, r.top + 8};
+  ::SetCursorPos(line.x, line.y);
+  PumpUntil([] { return false; }, milliseconds(300));
+  for (int i = 0; i < 2; ++i) {
+    testing::Mouse(MOUSEEVENTF_LEFTDOWN);
+    testing::Mouse(MOUSEEVENTF_LEFTUP);
+  }
+  ASSERT_TRUE(WaitPlays(1));
+  EXPECT_EQ(LastTitle(), "Picked");
+  EXPECT_FALSE(::IsWindow(picker));
+  EXPECT_TRUE(BoxesOf(lirko->Id()).empty()) << Seen();
+  ExitFromTray();
 }
 
 }  // namespace

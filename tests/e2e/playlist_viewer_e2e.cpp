@@ -34,29 +34,6 @@ void SetKey(const char* key, const std::string& value) {
   WriteSetting(SettingsFile(), "VAROzoriv", key, value);
 }
 
-BOOL CALLBACK FindList(HWND hwnd, LPARAM param) {
-  char cls[32] = {};
-  ::GetClassNameA(hwnd, cls, sizeof cls);
-  if (lstrcmpiA(cls, "LISTBOX") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(param) = hwnd;
-  return FALSE;
-}
-
-// Another process's list: the text comes across as wide characters.
-std::vector<std::string> Lines(HWND list) {
-  std::vector<std::string> lines;
-  const LRESULT n = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) {
-    wchar_t text[256] = {};
-    const LRESULT len = ::SendMessageW(list, LB_GETTEXTLEN, i, 0);
-    if (len >= 0 && len < 256) ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-    char narrow[512] = {};
-    ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
-    lines.emplace_back(narrow);
-  }
-  return lines;
-}
-
 // The file dialog's file name box: the edit of id edt1 (0x480), or the
 // edit inside the combo box cmb13 (0x47C), found among all descendants.
 struct NameBoxSearch {
@@ -217,10 +194,10 @@ TEST_F(PlaylistViewerE2E, PlaylistButtonOpensTheViewerAndADoubleClickPlays) {
   ASSERT_NE(viewer, nullptr) << "the playlist button opened no viewer";
   EXPECT_NE(::GetWindowLongA(viewer, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "the viewer is not on top";
   HWND list = nullptr;
-  ::EnumChildWindows(viewer, FindList, reinterpret_cast<LPARAM>(&list));
+  list = FindListBox(viewer);
   ASSERT_NE(list, nullptr);
   // The songs' tag titles, not their file names.
-  EXPECT_EQ(Lines(list), (std::vector<std::string>{"One", "Two", "Three"}));
+  EXPECT_EQ(ListBoxLines(list), (std::vector<std::string>{"One", "Two", "Three"}));
   EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
   Screenshot("viewer-open");
 
@@ -314,9 +291,9 @@ TEST_F(PlaylistViewerE2E, EditorCancelKeepsEverythingAndANewPlaylistPlays) {
   EXPECT_NE(saved.find("one.spc"), std::string::npos) << saved;
   EXPECT_NE(saved.find("two.spc"), std::string::npos) << saved;
   HWND list = nullptr;
-  ::EnumChildWindows(viewer, FindList, reinterpret_cast<LPARAM>(&list));
+  list = FindListBox(viewer);
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Zed"}));
+  EXPECT_EQ(ListBoxLines(list), (std::vector<std::string>{"Zed"}));
   Screenshot("viewer-after-ok");
   EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
 

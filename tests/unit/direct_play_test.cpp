@@ -34,6 +34,18 @@ TEST_F(DirectPlayTest, PlayerZeroWhenNoneIsSet) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// A file no player takes is refused with the reason; no player starts.
+TEST_F(DirectPlayTest, AFileThatIsNoSongIsRefusedBeforeAnyPlayer) {
+  SetSetting("Player0", "C:\\Program Files\\Spc Play\\spcplay.exe");
+  fs.AddFile("C:\\MUSIC\\NOTES.SPC", "some notes\r\n");
+  DirectPlay(services, "C:\\MUSIC\\NOTES.SPC");
+  EXPECT_TRUE(processes.starts.empty());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "NOTES.SPC is not a playable song: not an SPC file (no \"SNES-SPC700 Sound File Data\" header).");
+  EXPECT_EQ(dialogs.shown[0].title, "Can't play");
+}
+
 TEST_F(DirectPlayTest, WindowsPlayerKeepsPlaying) {
   SetSetting("PlayerNumber", "2.0");
   SetSetting("Player2", kPlayerPaths[kWinSpc]);

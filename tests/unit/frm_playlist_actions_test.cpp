@@ -37,7 +37,7 @@ class PlaylistActionsTest : public PlaylistEditorTest {
   }
 };
 
-TEST_F(PlaylistActionsTest, NewThenOkSavesUnderTheTypedNameWithoutExtension) {
+TEST_F(PlaylistActionsTest, NewThenOkSavesUnderTheTypedNameWithTheExtensionAdded) {
   auto& e = OpenOnList();
   e.mnuFileOp.Find("mnuNewPlaylist")->UserChoose();  // the list was not edited: no question
   EXPECT_EQ(e.lblQueueFileName.Caption(), "New Queue");
@@ -57,10 +57,10 @@ TEST_F(PlaylistActionsTest, NewThenOkSavesUnderTheTypedNameWithoutExtension) {
   EXPECT_EQ(fx.dialogs.saveRequests[0].filter,
             "Lirk\xE9 playlists (*.lpl)|*.lpl|M3U8 playlists (*.m3u8)|*.m3u8|All Files (*.*)|*.*");
   EXPECT_EQ(fx.dialogs.saveRequests[0].flags, ofn::kOverwritePrompt | ofn::kHideReadOnly);
-  EXPECT_EQ(fx.dialogs.saveRequests[0].defaultExt, "");
-  EXPECT_THAT(fx.files.Contents("C:\\LISTS\\mix"), HasSubstr("Filename=B.SPC"));
-  EXPECT_FALSE(fx.files.Exists("C:\\LISTS\\mix.lpl"));
-  EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", "CurrentQueue=C:\\LISTS\\mix"));
+  EXPECT_EQ(fx.dialogs.saveRequests[0].defaultExt, "lpl");
+  EXPECT_THAT(fx.files.Contents("C:\\LISTS\\mix.lpl"), HasSubstr("Filename=B.SPC"));
+  EXPECT_FALSE(fx.files.Exists("C:\\LISTS\\mix"));
+  EXPECT_THAT(KeysWritten(), ElementsAre("DefDuration=240", "CurrentQueue=C:\\LISTS\\mix.lpl"));
   EXPECT_FALSE(e.Loaded());
   EXPECT_TRUE(e.ClosedByOk());
   EXPECT_TRUE(e.PlayListChanged());
@@ -262,6 +262,35 @@ TEST_F(PlaylistActionsTest, CancelAsksNothingAndWritesNothing) {
   EXPECT_TRUE(KeysWritten().empty());
 }
 
+// Esc is Cancel; with edits a stray press asks first, and only Yes loses
+// them. Enter in the duration box closes nothing.
+TEST_F(PlaylistActionsTest, EscCancelsAfterAskingAboutEditsAndEnterClosesNothing) {
+  auto& e = OpenOnList();
+  const std::string before = fx.files.Contents(kList);
+  fx.dialogs.strict = true;
+  e.txtDuration.SetFocus();
+  EXPECT_FALSE(e.UserDialogKey(ui::kKeyEnter, 0));
+  EXPECT_TRUE(e.Loaded());
+  AddTwo(e);
+  fx.dialogs.Answer(mb::kAnswerNo);
+  EXPECT_TRUE(e.UserDialogKey(ui::kKeyEscape, 0));
+  EXPECT_TRUE(e.Loaded());
+  EXPECT_THAT(Texts(), ElementsAre(kDiscard));
+  EXPECT_EQ(fx.dialogs.shown[0].flags, mb::kYesNo | mb::kIconQuestion);
+  fx.dialogs.Answer(mb::kAnswerYes);
+  EXPECT_TRUE(e.UserDialogKey(ui::kKeyEscape, 0));
+  EXPECT_FALSE(e.Loaded());
+  EXPECT_FALSE(e.ClosedByOk());
+  EXPECT_EQ(fx.files.Contents(kList), before);
+  EXPECT_TRUE(KeysWritten().empty());
+  // Unedited, Esc closes at once.
+  auto& again = OpenOnList();
+  fx.dialogs.shown.clear();
+  EXPECT_TRUE(again.UserDialogKey(ui::kKeyEscape, 0));
+  EXPECT_FALSE(again.Loaded());
+  EXPECT_TRUE(fx.dialogs.shown.empty());
+}
+
 TEST_F(PlaylistActionsTest, AFileNamedNewQueueIsSavedThroughSaveAs) {
   const std::string file = "C:\\LISTS\\New Queue.lpl";
   WritePlaylist(file, {{"A.SPC", 100}});
@@ -283,6 +312,37 @@ TEST_F(PlaylistActionsTest, SaveWritesInPlaceAndClearsTheEdit) {
   EXPECT_THAT(fx.files.Contents(kList), HasSubstr("Filename=B.SPC;Dur=150;"));
   EXPECT_EQ(e.lstQueue.ListIndex(), 0);  // read back afresh
   EXPECT_TRUE(KeysWritten().empty());
+}
+
+// A name without an extension gets ".lpl", which Load Playlist lists; one
+// the user gave stays, and a dot in a folder is no extension.
+TEST_F(PlaylistActionsTest, SaveAsAddsTheExtensionOnlyWhenNoneIsGiven) {
+  const struct {
+    const char* typed;
+    const char* written;
+    const char* label;
+  } cases[] = {
+      {"C:\\LISTS\\mytest", "C:\\LISTS\\mytest.lpl", "mytest"},
+      {"C:\\LISTS\\mytest.lpl", "C:\\LISTS\\mytest.lpl", "mytest"},
+      {"C:\\LISTS\\mytest.txt", "C:\\LISTS\\mytest.txt", "mytest"},
+      {"C:\\MY.LISTS\\mytest", "C:\\MY.LISTS\\mytest.lpl", "mytest"},
+  };
+  fx.files.AddFolder("C:\\MY.LISTS");
+  for (const auto& c : cases) {
+    fx.files.Remove(c.written);
+    auto& e = Open();
+    AddTwo(e);
+    fx.dialogs.AnswerSave(std::string(c.typed));
+    e.SaveQueueAs();
+    EXPECT_EQ(e.QueueFile(), c.written) << c.typed;
+    EXPECT_THAT(fx.files.Contents(c.written), HasSubstr("Filename=B.SPC")) << c.typed;
+    EXPECT_EQ(e.lblQueueFileName.Caption(), c.label) << c.typed;
+    if (std::string(c.typed) != c.written) {
+      EXPECT_FALSE(fx.files.Exists(c.typed)) << c.typed;
+    }
+    EXPECT_FALSE(e.QueueEdited()) << c.typed;
+    e.Unload();
+  }
 }
 
 TEST_F(PlaylistActionsTest, AQueueWithoutAFileAsksForAName) {

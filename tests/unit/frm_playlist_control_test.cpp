@@ -187,6 +187,64 @@ TEST_F(PlaylistEditorTest, WithNoLineSelectedTheBoxIsTheNextAddsTime) {
   EXPECT_TRUE(e.QueueEdited());  // a refused Add still counts as an edit
 }
 
+// A line pressed and released on another moves there (the list's selection
+// follows the held button); Alt+Up and Alt+Down move the selected line. Each
+// move is an edit, and the saved playlist holds the new order.
+TEST_F(PlaylistEditorTest, QueueLinesMoveByDragAndByAltArrows) {
+  auto& e = OpenOnList();  // A.SPC 200, B.SPC 300, C.SP1 100
+  const auto durations = [&] {
+    std::vector<std::int32_t> out;
+    for (const auto& q : e.Queue()) out.push_back(q.Dur);
+    return out;
+  };
+  const auto drag = [&](int from, int to, int button = ui::mouse::kLeft) {
+    e.lstQueue.UserSelect(from);
+    e.lstQueue.UserMouseDown(button, 0);
+    e.lstQueue.UserSelect(to);
+    e.lstQueue.UserMouseUp(button, 0);
+  };
+  drag(0, 0);  // a click: no move
+  EXPECT_THAT(Names(e), ElementsAre("A.SPC", "B.SPC", "C.SP1"));
+  EXPECT_FALSE(e.QueueEdited());
+  drag(0, 2, ui::mouse::kRight);
+  EXPECT_THAT(Names(e), ElementsAre("A.SPC", "B.SPC", "C.SP1"));
+  drag(0, 2);
+  EXPECT_THAT(Names(e), ElementsAre("B.SPC", "C.SP1", "A.SPC"));
+  EXPECT_THAT(e.lstQueue.Items(), ElementsAre("B.SPC", "C.SP1", "A.SPC"));
+  EXPECT_THAT(durations(), ElementsAre(300, 100, 200));
+  EXPECT_EQ(e.lstQueue.ListIndex(), 2);
+  EXPECT_TRUE(e.QueueEdited());
+  const struct {
+    int key;
+    int shift;
+    std::vector<std::string> names;
+    std::int32_t selected;
+  } keys[] = {
+      {ui::kKeyUp, ui::mouse::kAlt, {"B.SPC", "A.SPC", "C.SP1"}, 1},
+      {ui::kKeyUp, ui::mouse::kAlt, {"A.SPC", "B.SPC", "C.SP1"}, 0},
+      {ui::kKeyUp, ui::mouse::kAlt, {"A.SPC", "B.SPC", "C.SP1"}, 0},  // at the top already
+      {ui::kKeyDown, 0, {"A.SPC", "B.SPC", "C.SP1"}, 0},              // the list's own key
+      {ui::kKeyDown, ui::mouse::kAlt | ui::mouse::kCtrl, {"A.SPC", "B.SPC", "C.SP1"}, 0},
+      {ui::kKeyDown, ui::mouse::kAlt, {"B.SPC", "A.SPC", "C.SP1"}, 1},
+      {ui::kKeyDown, ui::mouse::kAlt, {"B.SPC", "C.SP1", "A.SPC"}, 2},
+      {ui::kKeyDown, ui::mouse::kAlt, {"B.SPC", "C.SP1", "A.SPC"}, 2},  // at the end already
+  };
+  for (const auto& k : keys) {
+    e.lstQueue.UserKeyDown(k.key, k.shift);
+    EXPECT_EQ(Names(e), k.names) << k.key << "/" << k.shift;
+    EXPECT_EQ(e.lstQueue.Items(), k.names);
+    EXPECT_EQ(e.lstQueue.ListIndex(), k.selected);
+  }
+  EXPECT_THAT(durations(), ElementsAre(300, 100, 200));
+  e.SavePlaylist();
+  const auto saved = ReadQueue(fx.services, kList);
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0].Filename, "B.SPC");
+  EXPECT_EQ(saved[1].Filename, "C.SP1");
+  EXPECT_EQ(saved[2].Filename, "A.SPC");
+  EXPECT_EQ(saved[2].Dur, 200);
+}
+
 TEST_F(PlaylistEditorTest, RemoveTakesTheSelectedLineAndKeepsTheBoxUsable) {
   auto& e = OpenOnList();
   e.lstQueue.SetListIndex(-1);

@@ -115,8 +115,8 @@ TEST_F(FrmZipListTest, LoadCentresFillsTheSortedListAndRunsTheButtons) {
   w.Show();
   EXPECT_EQ(w.Left(), 9600 - 3525);
   EXPECT_EQ(w.Top(), 7455 - 2017);
-  // Names from folders lose the folder; WinSpc takes songs only.
-  EXPECT_THAT(w.lstFiles.Items(), ElementsAre("Song01.spc", "Track.sp1"));
+  // Names from folders keep the folder; WinSpc takes songs only.
+  EXPECT_THAT(w.lstFiles.Items(), ElementsAre("set\\Song01.spc", "Track.sp1"));
   EXPECT_EQ(w.lstFiles.ListIndex(), -1);
   EXPECT_TRUE(w.slcbOK.TimerOn());
   EXPECT_TRUE(w.slcbCancel.TimerOn());
@@ -148,19 +148,19 @@ TEST_F(FrmZipListTest, AnswersDecideTheChosenEntry) {
   } cases[] = {
       {"OK after a pick",
        [this](FrmZipList& w) {
-         SelectLine(w, "Song01.spc");
+         SelectLine(w, "set\\Song01.spc");
          Press(w.slcbOK);
        },
-       "Song01.spc"},
+       "set\\Song01.SPC"},
       {"double-click acts as OK",
        [](FrmZipList& w) {
          SelectLine(w, "Track.sp1");
          w.lstFiles.UserDblClick();
        },
-       "Track.sp1"},
+       "TRACK.SP1"},
       {"Cancel after a pick",
        [this](FrmZipList& w) {
-         SelectLine(w, "Song01.spc");
+         SelectLine(w, "set\\Song01.spc");
          Press(w.slcbCancel);
        },
        ""},
@@ -202,7 +202,7 @@ TEST_F(FrmZipListTest, OkWithoutAPickWarnsAndStaysOpen) {
   ASSERT_EQ(fx.dialogs.shown.size(), 2u);
   EXPECT_EQ(fx.dialogs.shown[0].text, "You haven't selected a file!");
   EXPECT_EQ(fx.dialogs.shown[1].text, "You haven't selected a file!");
-  EXPECT_EQ(logic.ChosenZipEntry(), "Track.sp1");
+  EXPECT_EQ(logic.ChosenZipEntry(), "TRACK.SP1");
 }
 
 TEST_F(FrmZipListTest, UnzipSongToTempThroughTheWindow) {
@@ -216,9 +216,12 @@ TEST_F(FrmZipListTest, UnzipSongToTempThroughTheWindow) {
     std::string pick;  // by double-click; empty: Cancel
     std::string path;
   } cases[] = {
-      {0, {"Readme", "Song01.spc", "Track.zs1"}, "Track.zs1", "C:\\TEMP\\Lirko\\track.zs1"},
-      {2, {"Readme", "Song01.spc"}, "Song01.spc", "C:\\TEMP\\Lirko\\song01.spc"},
-      {0, {"Readme", "Song01.spc", "Track.zs1"}, "", ""},
+      {0,
+       {"set\\Readme", "set\\Track.zs1", "Song01.spc"},
+       "set\\Track.zs1",
+       "C:\\TEMP\\Lirko\\set\\TRACK.ZS1"},
+      {2, {"set\\Readme", "Song01.spc"}, "Song01.spc", "C:\\TEMP\\Lirko\\SONG01.SPC"},
+      {0, {"set\\Readme", "set\\Track.zs1", "Song01.spc"}, "", ""},
   };
   for (const auto& c : cases) {
     std::vector<std::string> seen;
@@ -240,7 +243,7 @@ TEST_F(FrmZipListTest, UnzipSongToTempThroughTheWindow) {
     }
   }
   // The archive stored as a song comes out byte for byte.
-  EXPECT_EQ(fx.files.Contents("C:\\TEMP\\Lirko\\track.zs1"),
+  EXPECT_EQ(fx.files.Contents("C:\\TEMP\\Lirko\\set\\TRACK.ZS1"),
             ReadHostFile(std::string(LIRKO_ZIP_DATA) + "/inner.zip"));
   EXPECT_TRUE(fx.dialogs.shown.empty());
 }

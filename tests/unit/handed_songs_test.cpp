@@ -13,7 +13,7 @@ namespace {
 class HandedSongsTest : public MainWindowTest {
  protected:
   HandedSongsTest() {
-    for (int i = 0; i < 10; ++i) fs.AddFile(Path(i));
+    for (int i = 0; i < 10; ++i) fs.AddFile(Path(i), SongBytes());
   }
   static std::string Path(int i) { return "C:\\MUSIC\\S" + std::to_string(i) + ".SPC"; }
   // What the copy started at `started` hands over; the window's answer.

@@ -202,6 +202,48 @@ TEST(Id666, ReadsOnlyTheHeaderAndTheExtendedTag) {
   EXPECT_EQ(ReadSongPlayingSeconds(files, "C:\\Songs\\b.spc"), std::nullopt);
 }
 
+// What a player could not take, told before one is started.
+TEST(Id666, SongFileProblemNamesWhatNoPlayerTakes) {
+  testing::FakeFileSystem files;
+  const Bytes song = Song(60, 5000);
+  Bytes damaged = song;
+  damaged[0x21] = 0;  // the header's 26,26 marker
+  const Bytes state = BuildZsnesState();
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string problem;
+  } cases[] = {
+      {"a song", std::string(song.begin(), song.end()), ""},
+      {"a song without its tag",
+       [] {
+         const Bytes b = BuildSpcFile({}, false);
+         return std::string(b.begin(), b.end());
+       }(),
+       ""},
+      {"a ZSNES state", std::string(state.begin(), state.end()), ""},
+      {"empty", "", "not an SPC file (no \"SNES-SPC700 Sound File Data\" header)"},
+      {"text renamed", "[Queue]\r\nQueue0=x\r\n",
+       "not an SPC file (no \"SNES-SPC700 Sound File Data\" header)"},
+      {"cut short", std::string(song.begin(), song.begin() + 0x1000),
+       "SPC file cut short (4096 of 65920 bytes)"},
+      {"damaged header", std::string(damaged.begin(), damaged.end()), "SPC header damaged (no 26,26 marker)"},
+  };
+  for (const auto& c : cases) {
+    files.AddFile("C:\\Songs\\x.spc", c.bytes);
+    EXPECT_EQ(SongFileProblem(files, "C:\\Songs\\x.spc"), c.problem) << c.what;
+  }
+  // Only the header and the body are read, whatever follows.
+  Bytes big = song;
+  big.resize(4 << 20);
+  files.AddFile("C:\\Songs\\big.spc", std::string(big.begin(), big.end()));
+  files.bytesRead = 0;
+  EXPECT_EQ(SongFileProblem(files, "C:\\Songs\\big.spc"), "");
+  EXPECT_LE(files.bytesRead, 0x10180u);
+  // What cannot be read here is left for the player to report.
+  EXPECT_EQ(SongFileProblem(files, "C:\\Songs\\missing.spc"), "");
+}
+
 TEST(Id666, TagTextIsShownButNeverObeyed) {
   const struct {
     std::string tag, shown;

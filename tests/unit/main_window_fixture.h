@@ -3,6 +3,7 @@
 // fake, its window a recording one (handle 0x1234), so its hook is hooked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,15 +23,21 @@ inline constexpr std::uintptr_t kMainHandle = 0x1234;
 inline constexpr std::uint32_t kHandoff = 0xC123;
 inline constexpr const char* kPlaylist = "C:\\LISTS\\THREE.LPL";
 
-// A picker that closes without a pick.
+// A picker that closes without a pick, or picks the line named.
 class CancellingPicker : public ZipListView {
  public:
   void ShowModal(ZipListForm& form) override {
     ++shown;
     form.LoadItems();
-    form.slcbCancel_Click();
+    seen = form.Items();
+    const auto it = std::find(seen.begin(), seen.end(), pick);
+    if (it == seen.end()) return form.slcbCancel_Click();
+    form.Select(static_cast<int>(it - seen.begin()));
+    form.slcbOK_Click();
   }
   int shown = 0;
+  std::string pick;
+  std::vector<std::string> seen;
 };
 
 class MainWindowTest : public PlayerFixture {
@@ -50,7 +57,12 @@ class MainWindowTest : public PlayerFixture {
     SetSetting("Ran Before", "1");
     SetSetting("LastCheck", DateText(clock.calendar));  // no Saturday question
     SetSetting("Player0", kPlayerPaths[0]);
-    for (const char* song : kSongs) fs.AddFile(song);
+    for (const char* song : kSongs) fs.AddFile(song, SongBytes());
+  }
+  // A song the players take: the window looks before it starts one.
+  static std::string SongBytes() {
+    const std::vector<std::uint8_t> bytes = BuildSpcFile({});
+    return std::string(bytes.begin(), bytes.end());
   }
   ~MainWindowTest() override { window.reset(); }
 

@@ -128,6 +128,47 @@ TEST_F(MainWindowTest, FirstStartWelcomesOnceAndWritesItsKeys) {
   EXPECT_FALSE(window->FirstRun);
 }
 
+// A first start stores "Quit player on exit" on, so Exit stops the music;
+// a choice already stored, under either name, stays as it is.
+TEST_F(MainWindowTest, FirstStartStoresQuitPlayerOnExitUnlessChosen) {
+  const struct {
+    const char* ranBefore;
+    const char* current;  // nullptr: not stored
+    const char* old;
+    const char* after;  // the current key afterwards; nullptr: not there
+    bool stopsAtExit;
+  } cases[] = {
+      {"", nullptr, nullptr, "1", true},       {"", "0", nullptr, "0", false},
+      {"", nullptr, "0", nullptr, false},      {"", "1", nullptr, "1", true},
+      {"1", nullptr, nullptr, nullptr, false},  // not a first start
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ranBefore) + "/" + (c.current ? c.current : "-") + "/" +
+                 (c.old ? c.old : "-"));
+    profile = {};
+    SetSetting("Ran Before", c.ranBefore);
+    SetSetting("LastCheck", "12-22-2026");
+    SetSetting("Player0", kPlayerPaths[0]);
+    if (c.current) SetSetting("Lirko_On Exit Quit Player", c.current);
+    if (c.old) SetSetting("Quit SPCPlay", c.old);
+    dialogs.Answer(mb::kAnswerOk);
+    FrmMain& w = Open();
+    EXPECT_EQ(profile.Has(kIni, "VAROzoriv", "Lirko_On Exit Quit Player"), c.after != nullptr);
+    if (c.after) {
+      EXPECT_EQ(Setting("Lirko_On Exit Quit Player"), c.after);
+    }
+    // Exit with a song playing.
+    dialogs.AnswerOpen(std::string(kSongs[0]));
+    w.slcbPlay.onClick();
+    ASSERT_TRUE(w.spcemu().Playing());
+    const WindowId player = lastPlayerWindow;
+    window.reset();
+    EXPECT_EQ(!windows.Exists(player), c.stopsAtExit);
+    if (windows.Exists(player)) windows.Remove(player);
+    dialogs.shown.clear();
+  }
+}
+
 TEST_F(MainWindowTest, LoadRunsItsStepsInOrder) {
   // Handle, playlist (which starts its first entry), welcome, Saturday, date,
   // then the hook: each step sees what the ones before it left.
@@ -153,7 +194,8 @@ TEST_F(MainWindowTest, LoadRunsItsStepsInOrder) {
   for (const auto& w : profile.writes)
     if (w.section == "VAROzoriv") writes.push_back(w.key);
   EXPECT_EQ(steps, (std::vector<std::string>{"player", "Welcome!", "Question"}));
-  EXPECT_EQ(writes, (std::vector<std::string>{"Current hWnd", "Ran Before", "LastCheck"}));
+  EXPECT_EQ(writes, (std::vector<std::string>{"Current hWnd", "Ran Before", "Lirko_On Exit Quit Player",
+                                              "LastCheck"}));
   EXPECT_EQ(LastSong(), kSongs[0]);
   EXPECT_EQ(hooks.hooked.count(kMainHandle), 1u);
   EXPECT_TRUE(window->mnuOptionsPlayer[0]->Checked());
@@ -303,6 +345,29 @@ TEST_F(MainWindowTest, SetupAndAboutRunWithTheHoverTimersOff) {
   EXPECT_TRUE(w->slcbPlay.TimerOn());
   w->mnuOptionsAbout->UserChoose();  // no about box yet: nothing but the timers
   EXPECT_TRUE(w->slcbPlay.TimerOn());
+}
+
+// Our own player in a console player's place is called so in the player
+// menu, also once the setup has put it there or taken it away.
+TEST_F(MainWindowTest, ThePlayerMenuNamesOurOwnPlayer) {
+  const auto captions = [](FrmMain& w) {
+    std::vector<std::string> out;
+    for (auto* item : w.mnuOptionsPlayer) out.push_back(item->Caption());
+    return out;
+  };
+  SetSetting("Player1", kOwnPlayerPath);
+  SetSetting("Player2", kOwnPlayerPath);  // a Windows player's place: no console player's contract
+  MainWindowLinks links;
+  links.setupDialog = [&] {
+    SetSetting("Player0", kOwnPlayerPath);
+    SetSetting("Player1", kPlayerPaths[1]);
+  };
+  FrmMain& w = Open(links);
+  EXPECT_EQ(captions(w), (std::vector<std::string>{"SpcPlay", "Lirko's own player", "WinSpc", "ZD-Spc"}));
+  w.mnuOptionsSetup->UserChoose();
+  EXPECT_EQ(captions(w), (std::vector<std::string>{"Lirko's own player", "OpenSpc", "WinSpc", "ZD-Spc"}));
+  w.mnuOptionsPlayer[0]->UserChoose();
+  EXPECT_EQ(w.lblAuthors.Caption(), "Lirko's own player");
 }
 
 TEST_F(MainWindowTest, TrayIconMenuMinimizeAndRestore) {

@@ -2,7 +2,11 @@
 // activation, minimizing and the hand-off codes.
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include "playlist/temp_folder.h"
 #include "unit/main_window_fixture.h"
+#include "unit/zip_builder.h"
 
 namespace lirko::testing {
 namespace {
@@ -194,7 +198,7 @@ TEST_F(MainWindowTest, ALongDroppedNameArrivesWhole) {
   const std::string folder = "C:\\" + std::string(200, 'D') + "\\" + std::string(80, 'E');
   const std::string song = folder + "\\LONG.SPC";
   ASSERT_GT(song.size(), 254u);
-  fs.AddFile(song);
+  fs.AddFile(song, SongBytes());
   // Our own player takes any name; the DOS players only short ones.
   fs.AddFile(kPlayerPaths[0], WindowsProgramImage());
   Open();
@@ -227,6 +231,37 @@ TEST_F(MainWindowTest, HandOffOfASongLeavesPlaylistModeAndPlaysIt) {
   Send(kHandoff, 0);
   EXPECT_EQ(dialogs.shown.back().text, "Sorry, file to be played couldn't be found!");
   EXPECT_EQ(dialogs.shown.back().flags, mb::kOk);
+}
+
+// An archive handed over brings up the picker, as Play does with one.
+TEST_F(MainWindowTest, HandOffOfAnArchiveShowsThePickerAndPlaysThePick) {
+  ThreeSongPlaylist();
+  FrmMain& w = Open();
+  const std::string temp = TempFolder(fs);
+  fs.AddFolder(temp);
+  fs.AddFile("C:\\MUSIC\\Songs.zip",
+             ZipBuilder().Add({"more/CAVE.SPC", SongBytes()}).Add({"notes.txt", "notes"}).Build());
+  const struct {
+    const char* pick;  // empty: Cancel
+    std::string played;
+  } cases[] = {
+      {"", kSongs[0]},  // the song playing plays on
+      {"more\\Cave.spc", temp + "\\more\\CAVE.SPC"},
+  };
+  for (const auto& c : cases) {
+    picker.pick = c.pick;
+    const int shownBefore = picker.shown;
+    SetSetting("MessagePlay", "C:\\MUSIC\\Songs.zip");
+    Send(kHandoff, 0);
+    EXPECT_EQ(picker.shown, shownBefore + 1) << c.pick;
+    EXPECT_THAT(picker.seen, ::testing::ElementsAre("more\\Cave.spc")) << c.pick;
+    EXPECT_FALSE(w.UsePlayList) << c.pick;
+    EXPECT_EQ(LastSong(), c.played) << c.pick;
+  }
+  EXPECT_EQ(processes.starts.size(), 2u);
+  EXPECT_EQ(w.lblSong.Caption(), "CAVE");
+  EXPECT_EQ(w.lblTime.Caption(), "(Single file mode)");
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(MainWindowTest, HandOffOfAPlaylistTurnsPlaylistModeOnAndPlaysIt) {

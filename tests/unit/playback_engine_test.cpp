@@ -2,6 +2,11 @@
 // and watcher, and the boxes it shows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "playback/main_pictures.h"
+#include "player/own_player_link.h"
+#include "player/volume_bar.h"
 #include "playlist/temp_folder.h"
 #include "unit/main_window_fixture.h"
 #include "unit/zip_builder.h"
@@ -42,7 +47,7 @@ TEST_F(MainWindowTest, SingleFilePlayAsksForAFileWithTheFiltersOfThePlayer) {
 }
 
 TEST_F(MainWindowTest, AnArchiveNamedInUpperCaseGoesToThePlayerAsASong) {
-  fs.AddFile("C:\\MUSIC\\PACK.ZIP");
+  fs.AddFile("C:\\MUSIC\\PACK.ZIP", SongBytes());
   FrmMain& w = Open();
   dialogs.AnswerOpen(std::string("C:\\MUSIC\\PACK.ZIP"));
   w.slcbPlay.onClick();
@@ -210,9 +215,85 @@ TEST_F(MainWindowTest, AMissingEntryAsksWhoa) {
   EXPECT_FALSE(w.tmrAppWatcher.Enabled());
 }
 
+// A file no player can take is passed over as a missing one: no player is
+// started for it, so the watcher never asks to start it again.
+TEST_F(MainWindowTest, AnEntryThatIsNoSongAsksWhoaBeforeAnyPlayer) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"empty", "", "not an SPC file (no \"SNES-SPC700 Sound File Data\" header)"},
+      {"text renamed", "just some notes\r\n", "not an SPC file (no \"SNES-SPC700 Sound File Data\" header)"},
+      {"cut short", SongBytes().substr(0, 300), "SPC file cut short (300 of 65920 bytes)"},
+  };
+  WritePlaylist(kPlaylist, {{0, Entry("A.SPC", 3)}, {1, Entry("BAD.SPC", 2)}, {2, Entry("C.SPC", 1)}});
+  SetSetting("CurrentQueue", kPlaylist);
+  SetSetting("PlayListEnabled", "1");
+  FrmMain& w = Open();
+  ASSERT_EQ(processes.starts.size(), 1u);
+  for (const auto& c : cases) {
+    fs.AddFile("C:\\MUSIC\\BAD.SPC", c.bytes);
+    dialogs.shown.clear();
+    const std::size_t starts = processes.starts.size();
+    dialogs.Answer(mb::kAnswerOk);
+    w.PlayEntry(1);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.shown[0].title, "Whoa!");
+    EXPECT_EQ(dialogs.shown[0].flags, mb::kIconWarning | mb::kOkCancel);
+    EXPECT_EQ(dialogs.shown[0].text,
+              std::string("The current element in the playlist, C:\\MUSIC\\BAD.SPC is not a "
+                          "playable song: ") +
+                  c.problem + ".\r\n\r\nClick Ok to play the next file, cancel to stop playing")
+        << c.what;
+    EXPECT_EQ(processes.starts.size(), starts + 1) << c.what;  // none for the bad one
+    EXPECT_EQ(LastSong(), kSongs[2]) << c.what;                // OK moved on
+  }
+  // Cancel stops.
+  dialogs.Answer(mb::kAnswerCancel);
+  const std::size_t starts = processes.starts.size();
+  w.slcbPrev.onClick();
+  EXPECT_EQ(processes.starts.size(), starts);
+  EXPECT_FALSE(w.tmrCountdown.Enabled());
+  EXPECT_FALSE(w.tmrAppWatcher.Enabled());
+}
+
+// In single-file mode the user is told, and the song playing plays on.
+TEST_F(MainWindowTest, ASingleFileThatIsNoSongIsRefusedWithAReason) {
+  fs.AddFile("C:\\MUSIC\\NOTES.SPC", "some text\r\n");
+  FrmMain& w = Open();
+  dialogs.AnswerOpen(std::string(kSongs[0]));
+  w.slcbPlay.onClick();
+  ASSERT_EQ(processes.starts.size(), 1u);
+  const std::string caption = w.lblSong.Caption();
+  const std::string box =
+      "NOTES.SPC is not a playable song: not an SPC file (no \"SNES-SPC700 Sound File Data\" header).";
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"chosen",
+       [&] {
+         dialogs.AnswerOpen(std::string("C:\\MUSIC\\NOTES.SPC"));
+         w.slcbPlay.onClick();
+       }},
+      {"dropped", [&] { Send(kWmDropFiles, drops.Make({"C:\\MUSIC\\NOTES.SPC"})); }},
+  };
+  for (const auto& c : cases) {
+    dialogs.shown.clear();
+    c.act();
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.shown[0].text, box) << c.what;
+    EXPECT_EQ(dialogs.shown[0].title, "Can't play") << c.what;
+    EXPECT_EQ(processes.starts.size(), 1u) << c.what;
+    EXPECT_TRUE(w.spcemu().Playing()) << c.what;
+    EXPECT_EQ(w.lblSong.Caption(), caption) << c.what;
+  }
+}
+
 TEST_F(MainWindowTest, AnArchiveEntryIsUnpackedIntoTheTemporaryFolderAndPlayed) {
   const std::string archive = "C:\\ZIPS\\PACK.ZIP";
-  fs.AddFile(archive, ZipBuilder().Add({"CAVE.SPC", "song bytes"}).Add({"OTHER.SPC", "more"}).Build());
+  fs.AddFile(archive, ZipBuilder().Add({"CAVE.SPC", SongBytes()}).Add({"OTHER.SPC", "more"}).Build());
   const std::string temp = TempFolder(fs);
   fs.AddFolder(temp);
   fs.AddFile(temp + "\\LEFTOVER.SPC");
@@ -222,7 +303,7 @@ TEST_F(MainWindowTest, AnArchiveEntryIsUnpackedIntoTheTemporaryFolderAndPlayed) 
   SetSetting("PlayListEnabled", "1");
   FrmMain& w = Open();
   EXPECT_EQ(LastSong(), temp + "\\CAVE.SPC");
-  EXPECT_EQ(fs.Contents(temp + "\\CAVE.SPC"), "song bytes");
+  EXPECT_EQ(fs.Contents(temp + "\\CAVE.SPC"), SongBytes());
   EXPECT_FALSE(fs.Exists(temp + "\\OTHER.SPC")) << "only the entry's member comes out";
   EXPECT_FALSE(fs.Exists(temp + "\\LEFTOVER.SPC")) << "the folder starts empty";
   EXPECT_EQ(w.lblSong.Caption(), "CAVE");
@@ -237,6 +318,33 @@ TEST_F(MainWindowTest, AnArchiveEntryIsUnpackedIntoTheTemporaryFolderAndPlayed) 
   EXPECT_EQ(dialogs.shown.back().title, "Whoa!");
   EXPECT_NE(dialogs.shown.back().text.find(temp + "\\GONE.SPC does not exist."), std::string::npos)
       << dialogs.shown.back().text;
+}
+
+// The editor adds a member of a folder with it; it is unpacked with it and
+// found there, and a namesake in another folder neither comes out nor plays.
+TEST_F(MainWindowTest, AnArchiveMemberInAFolderPlaysFromItsFolder) {
+  const std::string archive = "C:\\ZIPS\\PACK.ZIP";
+  fs.AddFile(archive, ZipBuilder()
+                          .Add({"more/TRACK01.SPC", SongBytes() + "more"})
+                          .Add({"less/TRACK01.SPC", SongBytes() + "less"})
+                          .Add({"TRACK01.SPC", SongBytes() + "top"})
+                          .Build());
+  const std::string temp = TempFolder(fs);
+  fs.AddFolder(temp);
+  WritePlaylist(kPlaylist, {{0, "Path=\\;Filename=more\\TRACK01.SPC;Dur=5;ZF=" + archive},
+                            {1, "Path=\\;Filename=TRACK01.SPC;Dur=5;ZF=" + archive}});
+  SetSetting("CurrentQueue", kPlaylist);
+  SetSetting("PlayListEnabled", "1");
+  FrmMain& w = Open();
+  for (const auto& box : dialogs.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(LastSong(), temp + "\\more\\TRACK01.SPC");
+  EXPECT_EQ(fs.Contents(temp + "\\more\\TRACK01.SPC"), SongBytes() + "more");
+  EXPECT_FALSE(fs.Exists(temp + "\\TRACK01.SPC"));
+  EXPECT_FALSE(fs.Exists(temp + "\\less\\TRACK01.SPC"));
+  w.slcbNext.onClick();
+  for (const auto& box : dialogs.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(LastSong(), temp + "\\TRACK01.SPC");
+  EXPECT_EQ(fs.Contents(temp + "\\TRACK01.SPC"), SongBytes() + "top");
 }
 
 TEST_F(MainWindowTest, AnArchiveEntryWithoutATemporaryFolderIsToldAndNotPlayed) {
@@ -332,6 +440,74 @@ TEST_F(WatcherTest, APlayerStillRunningIsLeftAlone) {
   Open();
   clock.Advance(2750);
   EXPECT_TRUE(slow.shown.empty());
+}
+
+// Where Windows lets no program set another's loudness (as under Wine), the
+// bar and the fade still act on our own player: on its level, through its
+// pipe, and never on the device.
+TEST_F(MainWindowTest, TheBarAndTheFadeActOnOurOwnPlayersLevel) {
+  volume.reaches = false;
+  SetSetting("Player0", kOwnPlayerPath);
+  ThreeSongPlaylist();
+  FrmMain& w = Open();
+  ASSERT_TRUE(w.spcemu().Piped());
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarTip);
+  std::vector<std::uint32_t> levels;
+  std::size_t stops = 0;
+  processes.onWrite = [&](KernelHandle, const std::string& bytes) {
+    ControlReader reader;
+    for (const auto& e : reader.Feed(bytes)) {
+      if (e.kind == ControlEvent::Kind::kLevel) levels.push_back(e.level);
+      if (e.kind == ControlEvent::Kind::kStop) ++stops;
+    }
+  };
+  // Four clicks on the track below the knob: four steps down.
+  for (int i = 0; i < 4; ++i) w.volume.TrackMouseDown(ui::mouse::kLeft, 4500, 3200);
+  ASSERT_EQ(levels.size(), 4u);
+  for (std::size_t i = 1; i < levels.size(); ++i) EXPECT_LT(levels[i] & 0xFFFF, levels[i - 1] & 0xFFFF) << i;
+  EXPECT_EQ(w.pctBar.Top(), BarTopForVolume(levels.back()));
+  const std::uint32_t set = levels.back();
+  // The song change fades ours down, stops it, and starts the next at the
+  // level the bar set.
+  levels.clear();
+  w.slcbNext.onClick();
+  ASSERT_GT(levels.size(), 10u);
+  EXPECT_EQ(stops, 1u);
+  for (std::size_t i = 1; i + 1 < levels.size(); ++i)
+    EXPECT_LT(levels[i] & 0xFFFF, levels[i - 1] & 0xFFFF) << i;
+  EXPECT_LT(levels[levels.size() - 2] & 0xFFFF, 0x0600u);  // faded nearly out
+  EXPECT_EQ(levels.back(), set);                           // the next song's start
+  EXPECT_EQ(LastSong(), kSongs[1]);
+  EXPECT_TRUE(volume.writes.empty());
+  EXPECT_EQ(volume.reads, 0);
+}
+
+// With a player the bar cannot reach, it says so by its look and its tip.
+TEST_F(MainWindowTest, TheBarShowsWhetherItCanAct) {
+  volume.reaches = false;
+  FrmMain& w = Open();
+  const ui::PictureRef active = VolumeBarPicture(25, 8);
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarInactiveTip);
+  ASSERT_TRUE(w.pctBar.GetPicture());
+  EXPECT_NE(w.pctBar.GetPicture()->At(12, 4), active->At(12, 4));
+  const std::int32_t top = w.pctBar.Top();
+  w.volume.TrackMouseDown(ui::mouse::kLeft, 4500, 3200);
+  EXPECT_EQ(w.pctBar.Top(), top);  // and does not move
+  // Our own player chosen: the bar acts, and looks it at the next look.
+  SetSetting("Player0", kOwnPlayerPath);
+  w.mnuOptionsPlayer[0]->UserChoose();
+  clock.Advance(500);
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarTip);
+  EXPECT_EQ(w.pctBar.GetPicture()->At(12, 4), active->At(12, 4));
+  // The device reaching the players (Windows' own mixer) acts too.
+  SetSetting("Player0", kPlayerPaths[0]);
+  w.mnuOptionsPlayer[0]->UserChoose();
+  volume.reaches = true;
+  clock.Advance(500);
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarTip);
+  volume.reaches = false;
+  clock.Advance(500);
+  EXPECT_EQ(w.pctBar.ToolTip(), kVolumeBarInactiveTip);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fakes/fake_top_windows.h"
 #include "fakes/program_images.h"
 #include "player/spc_emu.h"
+#include "player/spc_file.h"
 
 namespace lirko::testing {
 
@@ -24,6 +25,8 @@ inline constexpr const char* kIni = "C:\\WINDOWS\\PemberfoldPlugins.ini";
 inline constexpr const char* kSong = "C:\\MUSIC\\FF6.SPC";
 inline constexpr const char* kPlayerPaths[] = {"C:\\SPC\\SPCPLAY.EXE", "C:\\OPENSPC\\OPENSPC.EXE",
                                                "C:\\WINSPC\\WINSPC.EXE", "C:\\ZDSPC\\ZDSPC.EXE"};
+// Our own player, named in a console player's place.
+inline constexpr const char* kOwnPlayerPath = "C:\\LIRKO\\LIRKOSPC.EXE";
 
 class PlayerFixture : public ::testing::Test {
  protected:
@@ -46,8 +49,10 @@ class PlayerFixture : public ::testing::Test {
     services.Filename = kIni;
     services.AppPath = "C:\\LIRKO";
     fs.AddFile(kIni);
-    fs.AddFile(kSong);
+    const std::vector<std::uint8_t> song = BuildSpcFile({});
+    fs.AddFile(kSong, std::string(song.begin(), song.end()));
     for (const char* path : kPlayerPaths) fs.AddFile(path);
+    fs.AddFile(kOwnPlayerPath);
     // Our own window, active when a stop begins.
     ownWindow = windows.Add({"Lirko", 0, 1, false});
     windows.active = ownWindow;
@@ -69,7 +74,9 @@ class PlayerFixture : public ::testing::Test {
       if (it != processOfPid.end()) processes.exitCodes[it->second] = 0;
       windows.Remove(window);
     };
-    processes.onWrite = [this](KernelHandle, const std::string&) {
+    processes.onWrite = [this](KernelHandle, const std::string& bytes) {
+      // Our own player's commands are no stop.
+      if (bytes.rfind("level ", 0) == 0 || bytes == "detach\n") return;
       if (behaviour.quitsOnPipe && pipedWindow != 0 && windows.Exists(pipedWindow))
         windows.Remove(pipedWindow);
     };

@@ -244,6 +244,26 @@ TEST_F(SetupTest, VolumeRoundsToTheNearestTenHalvesToEven) {
   EXPECT_EQ(Get("SpcPlay_Volume"), "60");
 }
 
+// A console player's page whose path names our own player is called so,
+// as soon as the path does.
+TEST_F(SetupTest, PagesOfOurOwnPlayerAreCalledSo) {
+  fx.files.AddFile("C:\\LIRKO\\LIRKOSPC.EXE");
+  Set("Player1", "C:\\LIRKO\\LIRKOSPC.EXE");
+  FrmSetup& w = Open();
+  EXPECT_EQ(w.cmboPlayer.Items(),
+            (std::vector<std::string>{"SpcPlay options", "Lirko's own player", "WinSpc options",
+                                      "ZD-Spc options", "Lirko options", "More Lirko options", "Hotkeys"}));
+  EXPECT_EQ(w.lblGen2.Caption(), "SpcPlay Path:");
+  EXPECT_EQ(w.lblGen3.Caption(), "Lirko's own player:");
+  w.txtSpPath.UserType("c:\\lirko\\lirkospc.exe");
+  w.txtOSPath.UserType("c:\\openspc\\openspc.exe");
+  EXPECT_EQ(w.cmboPlayer.List(0), "Lirko's own player");
+  EXPECT_EQ(w.cmboPlayer.List(1), "OpenSpc options");
+  EXPECT_EQ(w.cmboPlayer.ListIndex(), 0);  // the page shown stays
+  EXPECT_EQ(w.lblGen2.Caption(), "Lirko's own player:");
+  EXPECT_EQ(w.lblGen3.Caption(), "OpenSpc Path:");
+}
+
 TEST_F(SetupTest, ListsHoldTheirEntriesAndPreselections) {
   FrmSetup& w = Open();
   EXPECT_EQ(w.cmboPlayer.Items(),
@@ -288,6 +308,22 @@ TEST_F(SetupTest, CancelLeavesTheFileUntouched) {
   w.slcbCancel.onClick();
   EXPECT_TRUE(profiles.writes.empty());
   EXPECT_FALSE(w.Loaded());
+}
+
+// Esc is Cancel; Enter in a box, or anywhere but on a button, closes nothing.
+TEST_F(SetupTest, EscCancelsAndEnterInABoxClosesNothing) {
+  fx.files.AddFile("C:\\SPC\\SPCPLAY.EXE");
+  FrmSetup& w = Open();
+  w.txtSpPath.UserType("C:\\SPC\\SPCPLAY.EXE");
+  w.txtSpPath.SetFocus();
+  EXPECT_FALSE(w.UserDialogKey(ui::kKeyEnter, 0));
+  w.cmboSPVolume.SetFocus();
+  EXPECT_FALSE(w.UserDialogKey(ui::kKeyEnter, 0));
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_TRUE(w.UserDialogKey(ui::kKeyEscape, 0));
+  EXPECT_FALSE(w.Loaded());
+  EXPECT_TRUE(profiles.writes.empty());
+  EXPECT_TRUE(fx.dialogs.shown.empty());
 }
 
 TEST_F(SetupTest, EachEntryBringsItsPageToTheFrontAndTabStaysOnIt) {
@@ -482,7 +518,7 @@ TEST_F(SetupTest, ControlsSitOnTheirPages) {
       {w.pctOptions5, w, {1290, 1800, 3615, 2505}},
       {w.txtSpPath, w.pctOptions0, {210, 420, 3345, 315}},
       {w.cmdPickSpcPlay, w.pctOptions0, {3270, 450, 255, 255}},
-      {w.pctHoldSPVolume, w.pctOptions0, {1965, 1290, 1665, 255}},
+      {w.pctHoldSPVolume, w.pctOptions0, {1875, 1290, 1665, 255}},
       {w.cmboSPVolume, w.pctHoldSPVolume, {-30, -30, 1725, 315}},
       {w.txtOSPath, w.pctOptions1, {210, 420, 3345, 315}},
       {w.pctHoldOSUpdate, w.pctOptions1, {165, 1905, 1665, 255}},
@@ -505,6 +541,23 @@ TEST_F(SetupTest, ControlsSitOnTheirPages) {
   EXPECT_EQ(w.chkQuitSPCPlay.Caption(), "Quit player on exit");
   EXPECT_EQ(w.chkSPStereo.ForeColour(), 0x00FFFFu);
   EXPECT_EQ(w.chkZdHide.ForeColour(), 0xFFFFFFu);
+}
+
+// Nothing on a page runs past its edges, where the page would cut it off
+// (the lists' arrows were cut at page 0's right edge).
+TEST_F(SetupTest, EveryControlLiesWithinItsPage) {
+  FrmSetup& w = Open();
+  for (const ui::PictureBox* page :
+       {&w.pctOptions0, &w.pctOptions1, &w.pctOptions2, &w.pctOptions3, &w.pctOptions4, &w.pctOptions5}) {
+    for (const ui::Control* c : page->Controls()) {
+      if (c->Kind() == ui::ControlKind::Timer) continue;
+      const ui::Rect r = c->Place();
+      EXPECT_GE(r.left, 0) << c->Name();
+      EXPECT_GE(r.top, 0) << c->Name();
+      EXPECT_LE(r.left + r.width, page->Width()) << c->Name() << " on " << page->Name();
+      EXPECT_LE(r.top + r.height, page->Height()) << c->Name() << " on " << page->Name();
+    }
+  }
 }
 
 }  // namespace

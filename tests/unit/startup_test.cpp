@@ -27,6 +27,8 @@ class StartupTest : public ::testing::Test {
     fs.AddFile("C:\\Music\\other.m3u");
     fs.AddFile("C:\\Music\\other.M3U8");
     fs.AddFile("C:\\Music\\notes.txt");
+    fs.AddFile("C:\\Music\\songs.zip");
+    fs.AddFile("C:\\Music\\SONGS.ZIP");
     roads.directPlay = [this](const std::string& line) { directPlayed.push_back(line); };
     roads.startupChecks = [this] { ++checks; };
     roads.showMainWindow = [this] { ++mainWindows; };
@@ -81,6 +83,9 @@ TEST_F(StartupTest, SecondInstanceHandsOff) {
       {"C:\\Music\\list.LPL", "CurrentQueue", 1, false},
       {"C:\\Music\\other.m3u", "CurrentQueue", 1, false},
       {"C:\\Music\\other.M3U8", "CurrentQueue", 1, false},
+      // The running copy's picker comes up for an archive: brought forward.
+      {"C:\\Music\\songs.zip", "MessagePlay", 0, true},
+      {"C:\\Music\\SONGS.ZIP", "MessagePlay", 0, true},
       {"C:\\Music\\notes.txt", nullptr, -1, false},
       {"C:\\Music\\missing.spc", nullptr, -1, true},
       {"", nullptr, -1, true},

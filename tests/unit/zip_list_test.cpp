@@ -39,10 +39,10 @@ TEST_F(ZipListTest, LoadItemsByPlayer) {
     int player;
     std::vector<std::string> items;
   } cases[] = {
-      {0, {"B.sp0", "Odd.s", "Readme", "Song.zst", "Song01.spc", "Track.zs1", "X.p1"}},
-      {1, {"B.sp0", "Odd.s", "Readme", "Song.zst", "Song01.spc", "Track.zs1", "X.p1"}},
+      {0, {"B.sp0", "deep\\er\\Song.zst", "Odd.s", "Readme", "set\\Track.zs1", "Song01.spc", "X.p1"}},
+      {1, {"B.sp0", "deep\\er\\Song.zst", "Odd.s", "Readme", "set\\Track.zs1", "Song01.spc", "X.p1"}},
       {2, {"B.sp0", "Odd.s", "Readme", "Song01.spc", "X.p1"}},
-      {3, {"B.sp0", "Odd.s", "Readme", "Song.zst", "Song01.spc", "Track.zs1", "X.p1"}},
+      {3, {"B.sp0", "deep\\er\\Song.zst", "Odd.s", "Readme", "set\\Track.zs1", "Song01.spc", "X.p1"}},
   };
   for (const auto& c : cases) {
     ZipListForm form(services, names, c.player);
@@ -63,7 +63,7 @@ TEST_F(ZipListTest, ButtonsDecideWhatIsChosen) {
   form.Select(1);
   form.lstFiles_DblClick();
   EXPECT_TRUE(form.Closed());
-  EXPECT_EQ(form.ChosenZipEntry(), "Track.sp1");
+  EXPECT_EQ(form.ChosenZipEntry(), "TRACK.SP1");  // the stored name, to unpack
 
   ZipListForm other(services, {"SONG01.SPC"}, 0);
   other.LoadItems();
@@ -108,17 +108,42 @@ class UnzipSongToTempTest : public ZipListTest {
   ScriptedPicker picker;
 };
 
-TEST_F(UnzipSongToTempTest, PickedSongFromAFolderIsUnpackedFlat) {
-  picker.pick = "Track.zs1";
+TEST_F(UnzipSongToTempTest, PickedSongFromAFolderIsUnpackedWithItsFolder) {
+  picker.pick = "set\\Track.zs1";
   const std::string path = UnzipSongToTemp(services, lists, picker, 0, "C:\\Music\\pack.zip");
-  EXPECT_EQ(path, "C:\\TEMP\\Lirko\\track.zs1");
+  EXPECT_EQ(path, "C:\\TEMP\\Lirko\\set\\TRACK.ZS1");
   EXPECT_EQ(files.Contents(path), "track");
-  EXPECT_THAT(picker.seen, ElementsAre("Song01.spc", "Track.zs1"));
+  EXPECT_THAT(picker.seen, ElementsAre("set\\Track.zs1", "Song01.spc"));
   EXPECT_FALSE(files.Exists("C:\\TEMP\\Lirko\\old.spc"));   // emptied first
   EXPECT_TRUE(files.Exists("C:\\TEMP\\Lirko\\notes.txt"));  // the whole archive comes out
-  EXPECT_FALSE(files.FolderExists("C:\\TEMP\\Lirko\\set"));
+  EXPECT_FALSE(files.Exists("C:\\TEMP\\Lirko\\TRACK.ZS1"));
   EXPECT_EQ(lists.ChosenZipEntry, "");
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Songs of one name in different folders are two lines, and each pick
+// plays its own bytes: unpacked flat, one would overwrite the other.
+TEST_F(UnzipSongToTempTest, SameNamesInTwoFoldersStayApart) {
+  files.AddFile("C:\\Music\\twins.zip", ZipBuilder()
+                                            .Add({.name = "one/TRACK01.SPC", .data = "first"})
+                                            .Add({.name = "two/TRACK01.SPC", .data = "second"})
+                                            .Build());
+  const struct {
+    std::string pick;
+    std::string path;
+    std::string bytes;
+  } cases[] = {
+      {"one\\Track01.spc", "C:\\TEMP\\Lirko\\one\\TRACK01.SPC", "first"},
+      {"two\\Track01.spc", "C:\\TEMP\\Lirko\\two\\TRACK01.SPC", "second"},
+  };
+  for (const auto& c : cases) {
+    picker.pick = c.pick;
+    const std::string path = UnzipSongToTemp(services, lists, picker, 0, "C:\\Music\\twins.zip");
+    EXPECT_THAT(picker.seen, ElementsAre("one\\Track01.spc", "two\\Track01.spc"));
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(files.Contents(path), c.bytes);
+  }
+  EXPECT_TRUE(dialogs.shown.empty());  // no overwrite question either
 }
 
 TEST_F(UnzipSongToTempTest, CancelAndMissingArchiveGiveEmptyText) {

@@ -1,13 +1,14 @@
 // Our own player started by the real player controller, as player 0 and as
 // player 1: the console title it is given, the configuration file the
-// controller writes for it, its stops by F14 and through the pipe, the keys
-// that mute voices; and its export to a WAV file against the same export
-// made natively.
+// controller writes for it, its stops through the pipe, the keys that mute
+// voices; and its export to a WAV file against the same export made natively.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "emu/recording_match.h"
 #include "emu/spc_song.h"
 #include "fakes/fake_dialogs.h"
+#include "fakes/fake_wave_volume.h"
 #include "platform/win32/create_process.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_file_system.h"
@@ -23,7 +25,10 @@
 #include "platform/win32/win32_profile.h"
 #include "platform/win32/win32_sounds.h"
 #include "platform/win32/win32_top_windows.h"
+#include "player/own_player_volume.h"
 #include "player/spc_emu.h"
+#include "player/volume_bar.h"
+#include "player/wave_fader.h"
 #include "real_input.h"
 #include "songs/spc_songs.h"
 #include "standin_harness.h"
@@ -174,48 +179,99 @@ class LirkoSpcWin : public ::testing::Test {
   Services services_;
 };
 
-TEST_F(LirkoSpcWin, AsPlayerZeroAndOneTakesTitleAndConfigurationAndStopsOnF14) {
+// In either console player's place ours is stopped through its pipe, never
+// by keys: a window of ours keeps the focus across the start and the stop,
+// and what the user types meanwhile reaches it.
+TEST_F(LirkoSpcWin, AsPlayerZeroAndOneTakesTitleAndConfigurationAndStopsByThePipeKeepingTheFocus) {
   SetSetting("SpcPlay_Sound Quality", "3");
   SetSetting("SpcPlay_Stereo Sound", "0");
   SetSetting("SpcPlay_8BitSound", "0");
   SetSetting("SpcPlay_Volume", "70");
   SetSetting("OpenSPC_Sound Quality", "2");
+  HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 80, nullptr,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  ::SetForegroundWindow(edit);
+  ::SetFocus(edit);
+  ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == edit; }, kStopBound));
   const struct {
     int player;
+    std::int32_t shm;
     const char* config;
     const char* logged;
+    const char* typed;
   } rows[] = {
-      {0, "spcplay.cfg", "rate=<44100> channels=<1> bits=<16> volume=<70>"},
-      {1, "openspc.cfg", "rate=<22727> channels=<2> bits=<16> volume=<100>"},
+      {0, 0, "spcplay.cfg", "rate=<44100> channels=<1> bits=<16> volume=<70>", "ab"},
+      {1, 0, "openspc.cfg", "rate=<22727> channels=<2> bits=<16> volume=<100>", "cd"},
+      {0, 1, "spcplay.cfg", "rate=<44100> channels=<1> bits=<16> volume=<70>", "ef"},
   };
+  std::string typed;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.config);
     WriteText(folder_ + "lirkospc.log", "");
-    auto emu = Controller(row.player, 0);
+    auto emu = Controller(row.player, row.shm);
     emu->SpcEmu_Play();
     ASSERT_TRUE(emu->Playing());
+    EXPECT_TRUE(emu->Piped());
     ASSERT_TRUE(WaitForPlay()) << Log();
     const std::string log = Log();
     EXPECT_NE(log.find("title=<" + emu->PlayerTitle() + ">"), std::string::npos) << log;
     EXPECT_NE(log.find(std::string("config=<") + row.config + ">"), std::string::npos) << log;
     EXPECT_NE(log.find(row.logged), std::string::npos) << log;
-    WindowId window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = emu->GetPlayerhWnd()) != 0; }, kStartBound))
-        << "no console window titled " << emu->PlayerTitle();
+    EXPECT_NE(log.find("stdin=<pipe>"), std::string::npos) << log;
+    EXPECT_NE(log.find("level pid="), std::string::npos)
+        << "the level comes before the first buffer: " << log;
 
     const Watch watch(emu->dwProcessID);
     ::Sleep(1000);  // not a wait for a condition: it must still be playing after a while
     EXPECT_FALSE(watch.Ends(Ms(0))) << "it plays until stopped";
+    EXPECT_EQ(::GetForegroundWindow(), edit) << "the start took the focus";
 
     emu->SpcEmu_Stop();
     ASSERT_TRUE(watch.Ends(kStopBound)) << Log();
     EXPECT_FALSE(emu->Playing());
-    EXPECT_TRUE(LogHas("stopped pid=<" + std::to_string(emu->dwProcessID) + "> by=<key> key=<125>") ||
-                LogHas("by=<key> key=<125>"))
-        << Log();
+    EXPECT_TRUE(LogHas("by=<pipe>")) << Log();
+    EXPECT_FALSE(LogHas("by=<key>")) << Log();
+    EXPECT_EQ(::GetForegroundWindow(), edit) << "the stop took the focus";
+    // Real keys still reach the box the user was typing in.
+    testing::TypeText(row.typed);
+    typed += row.typed;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          char text[64] = {};
+          ::GetWindowTextA(edit, text, sizeof text);
+          return typed == text;
+        },
+        kStopBound));
     ::DeleteFileA((folder_ + row.config).c_str());
   }
+  ::DestroyWindow(edit);
   EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// Left playing at exit ("Quit player on exit" off), ours is let go: the end
+// of its pipe does not stop it, a key in its console still does.
+TEST_F(LirkoSpcWin, LeftPlayingAtReleaseItPlaysOnUntilAKey) {
+  auto emu = Controller(0, 0);
+  emu->SpcEmu_Play();
+  ASSERT_TRUE(WaitForPlay()) << Log();
+  const DWORD pid = emu->dwProcessID;
+  const Watch watch(pid);
+  WindowId window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = emu->GetPlayerhWnd()) != 0; }, kStartBound));
+  emu->TerminateOptions = 0;
+  emu.reset();
+  ASSERT_TRUE(WaitFor([&] { return LogHas("detached pid="); }, kStopBound)) << Log();
+  ::Sleep(1000);  // not a wait for a condition: the pipe's end has come and gone
+  EXPECT_FALSE(watch.Ends(Ms(0))) << Log();
+  EXPECT_FALSE(LogHas("stopped")) << Log();
+  // The user stops it in its console, as the controller's key stop does.
+  auto again = Controller(0, 0);
+  ::SetForegroundWindow(reinterpret_cast<HWND>(window));
+  WaitFor([&] { return ::GetForegroundWindow() == reinterpret_cast<HWND>(window); }, kStopBound);
+  testing::Tap(VK_SPACE);
+  EXPECT_TRUE(watch.Ends(kStopBound)) << Log();
+  EXPECT_TRUE(LogHas("by=<key>")) << Log();
 }
 
 TEST_F(LirkoSpcWin, RedirectedStartStopsByThePipeAndNeverBlocksOnItsText) {
@@ -322,6 +378,101 @@ TEST_F(LirkoSpcWin, WhatReachesTheDeviceIsTheChipsRender) {
   EXPECT_LE(m.glitches, 8) << figures;
 }
 
+// The bar and the fade on our own player where the device volume reaches no
+// player (Wine): the loudness recorded from the null sink is full, then falls
+// while the bar goes down to half and stays there, then falls to nearly
+// nothing in the fade.
+TEST_F(LirkoSpcWin, TheBarAndTheFadeLowerWhatReachesTheDevice) {
+  const std::string server = Environment("LIRKO_SOUND_SERVER");
+  if (server.empty()) GTEST_SKIP() << "no private sound server (tools/wine-env.sh starts one)";
+  SetSetting("SpcPlay_Sound Quality", "5");  // 32000 Hz, the sink's own rate
+  SetSetting("SpcPlay_Stereo Sound", "1");
+  SetSetting("SpcPlay_8BitSound", "0");
+  SetSetting("SpcPlay_Volume", "100");
+  const std::string recording = root_ + "rec.raw";
+  const std::string done = root_ + "rec.done";
+  const std::string script = root_ + "rec.sh";
+  WriteText(script, "timeout -s INT 8 parec --server=unix:" + server +
+                        " --device=lirko.monitor --format=s16le --rate=32000 --channels=2 --raw >'" +
+                        UnixPath(recording) + "'\necho \"exit $?\" >'" + UnixPath(done) + "'\n");
+  testing::FakeWaveVolume device;
+  device.reaches = false;  // as Wine's own is
+  std::unique_ptr<SpcEmuW> emu = Controller(0, 0);
+  OwnPlayerVolume port(device, [&] { return emu.get(); });
+  Services routed = services_;
+  routed.volume = &port;
+
+  const auto steady = songs::Find("brr_filter0").spc;
+  ASSERT_FALSE(steady.empty());
+  WriteText(song_, std::string(steady.begin(), steady.end()));
+  emu->SpcEmu_Play();
+  ASSERT_TRUE(WaitForPlay()) << Log();
+  ASSERT_TRUE(LogHas("playing pid=")) << "the player found no sound device: " << Log();
+  ::Sleep(500);  // not a wait for a condition: past the stream's start
+  std::string command = "Z:\\bin\\sh \"" + UnixPath(script) + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(
+      CreateProcessRetrying(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  // The phases are as long as a user takes; only their order is checked.
+  ::Sleep(2000);                                                  // full
+  for (std::int32_t top = kBarTopFull; top <= 2520; top += 30) {  // the held "down" button
+    port.SetVolume(0, *VolumeForBarTop(top));
+    ::Sleep(50);
+  }
+  ::Sleep(1500);  // at half
+  WaveFader fader(routed);
+  fader.Interval(20);
+  fader.FadeDownVolume();
+  ASSERT_TRUE(WaitFor([&] { return ReadText(done).find('\n') != std::string::npos; }, Ms(30000)));
+  emu->SpcEmu_Stop();
+  EXPECT_TRUE(device.writes.empty());
+  EXPECT_EQ(device.reads, 0);
+
+  const std::string raw = ReadText(recording);
+  for (const auto& f : {recording, done, script}) ::DeleteFileA(f.c_str());
+  ASSERT_GE(raw.size(), 5u * 32000 * 4);
+  std::vector<std::int16_t> got(raw.size() / 2);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    got[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[2 * i]) |
+                                       (static_cast<std::uint8_t>(raw[2 * i + 1]) << 8));
+  }
+  // Loudness per 200 ms block from the first sound on, over the first
+  // blocks' (the song holds one looped sample at full sustain: its
+  // loudness barely changes from note to note).
+  std::size_t first = 0;
+  while (first < got.size() && got[first] == 0) ++first;
+  const std::size_t block = 2 * 6400;
+  std::vector<double> rms;
+  for (std::size_t at = first; at + block <= got.size(); at += block) {
+    double sum = 0;
+    for (std::size_t i = at; i < at + block; ++i) sum += static_cast<double>(got[i]) * got[i];
+    rms.push_back(std::sqrt(sum / block));
+  }
+  ASSERT_GE(rms.size(), 20u);
+  std::vector<double> start(rms.begin() + 1, rms.begin() + 6);
+  std::sort(start.begin(), start.end());
+  ASSERT_GT(start[2], 500.0) << "no sound";
+  std::vector<double> levels;
+  for (const double r : rms) levels.push_back(r / start[2]);
+  std::string figures;
+  for (const double l : levels) figures += std::to_string(static_cast<int>(l * 100 + 0.5)) + " ";
+  std::printf("level per 200 ms block, %%: %s\n", figures.c_str());
+  ASSERT_GE(levels.size(), 20u) << figures;
+  EXPECT_GE(levels[1], 0.9) << figures;
+  // Never louder again than a block before, give or take a misaligned note.
+  for (std::size_t i = 1; i < levels.size(); ++i)
+    EXPECT_LE(levels[i], levels[i - 1] + 0.15) << i << ": " << figures;
+  // A stretch at half, then nearly silent at the end.
+  int half = 0;
+  for (const double l : levels) half += l > 0.4 && l < 0.62 ? 1 : 0;
+  EXPECT_GE(half, 4) << figures;
+  EXPECT_LT(levels.back(), 0.08) << figures;
+}
+
 // The digit keys 1 to 8 (main keys or keypad) mute and unmute a voice and do
 // not stop the player; MutedVoices in its configuration mutes at start, and
 // the controller's own write of that file keeps the key.
@@ -375,7 +526,7 @@ TEST_F(LirkoSpcWin, DigitKeysMuteVoicesAndTheConfigurationMutesAtStart) {
   EXPECT_FALSE(watch.Ends(Ms(0))) << "digits do not stop it";
   emu->SpcEmu_Stop();
   ASSERT_TRUE(watch.Ends(kStopBound)) << Log();
-  EXPECT_TRUE(LogHas("by=<key> key=<125>")) << Log();
+  EXPECT_TRUE(LogHas("by=<pipe>")) << Log();
 }
 
 // lirkospc --wav: the file it writes under Wine is byte for byte the one the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "playback/frm_main.h"
+#include "player/spc_file.h"
 #include "win/main_window_ports.h"
 #include "win/pump.h"
 #include "win/screen_capture.h"
@@ -20,6 +21,12 @@
 
 namespace lirko {
 namespace {
+
+// A song a player takes: the window looks before it starts one.
+std::string SongBytes() {
+  const std::vector<std::uint8_t> bytes = BuildSpcFile({});
+  return std::string(bytes.begin(), bytes.end());
+}
 
 constexpr const char* kIni = testing::kMainIni;
 constexpr const char* kPlayer = testing::kMainPlayer;
@@ -189,7 +196,7 @@ TEST_F(MainWindowWinTest, TheHookTakesOffActivationMinimizeAndHandOff) {
   form.SetState(ui::WindowState::Normal);
 
   const std::string song = "C:\\MUSIC\\HANDED.SPC";
-  win.files.AddFile(song);
+  win.files.AddFile(song, SongBytes());
   profile.Set(kIni, "VAROzoriv", "MessagePlay", song);
   ::PostMessageA(Window(), services.HandoffMessage, 0, 0);
   EXPECT_TRUE(RunUntil([&] { return LastStart().find(song) != std::string::npos; }, 5000)) << LastStart();
@@ -218,8 +225,8 @@ TEST_F(MainWindowWinTest, ARealDropPlaysItsSongsWithNamesOfAnyLength) {
   form.Show();
   Run(200);
   const std::string longSong = "C:\\" + std::string(150, 'D') + "\\" + std::string(150, 'E') + "\\LONG.SPC";
-  win.files.AddFile("C:\\MUSIC\\FIRST.SPC");
-  win.files.AddFile(longSong);
+  win.files.AddFile("C:\\MUSIC\\FIRST.SPC", SongBytes());
+  win.files.AddFile(longSong, SongBytes());
   win.files.AddFile("C:\\MUSIC\\SAVE.ZST");
   HGLOBAL drop = MakeDrop({"C:\\MUSIC\\FIRST.SPC", "C:\\MUSIC\\SAVE.ZST", longSong});
   ::PostMessageA(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);

@@ -201,7 +201,15 @@ TEST_F(NoticeBoardWinTest, WindowIsUpBeforeTheDownloadAndShowsTheWholeNotice) {
   SetUrl(server.Url());
   std::atomic<bool> visibleAtRequest{false};
   std::atomic<HWND> window{nullptr};
-  server.onRequest = [&] { visibleAtRequest = window.load() != nullptr && ::IsWindowVisible(window.load()); };
+  bool downloadingShot = false;
+  server.onRequest = [&] {
+    visibleAtRequest = window.load() != nullptr && ::IsWindowVisible(window.load());
+    // What the user sees while the download holds the window's thread.
+    if (visibleAtRequest && !downloadingShot) {
+      downloadingShot = true;
+      testing::SaveWindowShot(window.load(), "lirko_notice_board_downloading.bmp");
+    }
+  };
 
   for (int opening = 1; opening <= 2; ++opening) {
     FrmUpdates board(win.services);

@@ -211,6 +211,61 @@ TEST_F(PlaylistEditorWin, AddRemoveEnterDoubleClickDragAndTheQueueMenu) {
   EXPECT_TRUE(win.dialogs.shown.empty()) << win.dialogs.shown[0].text;
 }
 
+// Reordering with the real mouse and keys: a line dragged onto another
+// moves there, Alt+Up and Alt+Down move the selected one; then Enter in the
+// duration box closes nothing, and Esc asks before it drops the edits.
+TEST_F(PlaylistEditorWin, QueueLinesMoveByDragAndAltArrowsAndEscAsksFirst) {
+  ShowInFront();
+  e.chkReturnValue.SetValue(0);
+  for (int i = 0; i < 3; ++i) {
+    e.flbFiles.SetListIndex(i);
+    e.Add();
+  }
+  ASSERT_EQ(Lines(), "Alpha.spc Bravo.spc Charlie.spc ");
+  e.lstQueue.SetListIndex(-1);
+  MoveTo(Line(e.lstQueue, 0));
+  Mouse(MOUSEEVENTF_LEFTDOWN);
+  RunUntil([&] { return e.lstQueue.ListIndex() == 0; }, 2000);
+  MoveTo(Line(e.lstQueue, 1));
+  MoveTo(Line(e.lstQueue, 2));
+  RunUntil([&] { return e.lstQueue.ListIndex() == 2; }, 2000);
+  Mouse(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(RunUntil([&] { return Lines() == "Bravo.spc Charlie.spc Alpha.spc "; }, 5000)) << Lines();
+  EXPECT_EQ(e.lstQueue.ListIndex(), 2);
+  HWND queueWindow = ::WindowFromPoint(Centre(e.lstQueue));
+  auto realLine = [&](int i) {
+    char text[64] = {};
+    ::SendMessageA(queueWindow, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  EXPECT_EQ(realLine(2), "Alpha.spc");
+  EXPECT_EQ(::SendMessageA(queueWindow, LB_GETCURSEL, 0, 0), 2);
+
+  Tap(VK_UP, VK_MENU);
+  ASSERT_TRUE(RunUntil([&] { return Lines() == "Bravo.spc Alpha.spc Charlie.spc "; }, 5000)) << Lines();
+  Tap(VK_UP, VK_MENU);
+  ASSERT_TRUE(RunUntil([&] { return Lines() == "Alpha.spc Bravo.spc Charlie.spc "; }, 5000)) << Lines();
+  Tap(VK_DOWN, VK_MENU);
+  ASSERT_TRUE(RunUntil([&] { return Lines() == "Bravo.spc Alpha.spc Charlie.spc "; }, 5000)) << Lines();
+  EXPECT_EQ(realLine(1), "Alpha.spc");
+  EXPECT_EQ(::SendMessageA(queueWindow, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(e.QueueEdited());
+
+  Click(Centre(e.txtDuration));
+  Tap(VK_RETURN);
+  RunUntil([] { return false; }, 300);
+  EXPECT_TRUE(e.Loaded()) << "Enter in the box closed the editor";
+  win.dialogs.Answer(mb::kAnswerNo);
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(RunUntil([&] { return win.dialogs.shown.size() == 1; }, 5000));
+  EXPECT_EQ(win.dialogs.shown[0].text, "Are you sure you want to discard changes?");
+  EXPECT_TRUE(e.Loaded());
+  win.dialogs.Answer(mb::kAnswerYes);
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(RunUntil([&] { return !e.Loaded(); }, 5000)) << "Esc left the editor open";
+  EXPECT_FALSE(e.ClosedByOk());
+}
+
 // A press on the file list starts a drag; its release on the file list is a
 // click there, and removes no queue line of the clicked file's name.
 TEST_F(PlaylistEditorWin, AClickOnAFileRemovesNoQueueLine) {

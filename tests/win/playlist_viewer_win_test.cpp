@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "player/spc_file.h"
 #include "playlist/frm_playlist_disp.h"
 #include "win/main_window_ports.h"
 #include "win/screen_capture.h"
@@ -34,7 +35,8 @@ BOOL CALLBACK FindList(HWND hwnd, LPARAM param) {
 // The main window's ports, with the playlist's songs on disk.
 struct ViewerPorts : testing::MainWindowPorts {
   ViewerPorts() {
-    for (const std::string& song : kSongs) win.files.AddFile(song);
+    const std::vector<std::uint8_t> bytes = BuildSpcFile({});
+    for (const std::string& song : kSongs) win.files.AddFile(song, std::string(bytes.begin(), bytes.end()));
   }
 };
 

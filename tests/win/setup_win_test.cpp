@@ -209,6 +209,30 @@ class SetupWinTest : public ::testing::Test {
   std::string folder, player, ini;
 };
 
+// With real keys: Enter in the path box closes nothing; Esc closes the
+// dialog as Cancel does, writing nothing.
+TEST_F(SetupWinTest, EnterInAPathBoxClosesNothingAndEscCancels) {
+  FrmSetup f(win.services);
+  f.Show();
+  HWND w = reinterpret_cast<HWND>(f.Handle());
+  ::SetForegroundWindow(w);
+  ASSERT_TRUE(RunUntil([w] { return ::GetForegroundWindow() == w; }, 10000));
+  Answerer answerer(player);
+  f.txtSpPath.SetFocus();
+  ASSERT_TRUE(RunUntil([&] { return f.txtSpPath.HasFocus(); }, 5000)) << Focused(f);
+  testing::TypeText(player);
+  ASSERT_TRUE(RunUntil([&] { return f.txtSpPath.Text() == player; }, 5000)) << f.txtSpPath.Text();
+  Tap(VK_RETURN);
+  RunUntil([] { return false; }, 500);
+  EXPECT_TRUE(f.Loaded()) << "Enter in the box closed the setup";
+  EXPECT_TRUE(::IsWindowVisible(w));
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(RunUntil([&] { return !f.Loaded(); }, 5000)) << "Esc left the setup open";
+  EXPECT_FALSE(::IsWindow(w));
+  EXPECT_EQ(Stored("Player0"), "");
+  EXPECT_EQ(answerer.warnings(), 0);
+}
+
 TEST_F(SetupWinTest, KeysWalkThePagesCheckThePathPickAPlayerAndSave) {
   FrmSetup f(win.services);
   f.Show();

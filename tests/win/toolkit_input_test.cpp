@@ -61,10 +61,17 @@ class Editor : public ui::Form {
     lblWrapped.Move(300, 4100, 2355, 225);
     lblPath.Move(300, 4500, 2355, 225);
     lblPath.SetPathEllipsis(true);
+    lblTitle.SetCaption(kLongTitle);
+    lblTitle.SetForeColour(ui::kWhite);
+    lblTitle.SetBackColour(ui::kBlack);
+    lblTitle.SetFont(ui::MakeFont("Arial", 8.25));
+    lblTitle.Move(300, 4900, 2355, 225);
+    lblTitle.SetEndEllipsis(true);
   }
   // Lower case without descenders: below the first line's baseline only a
   // second line can draw.
   static constexpr const char* kLongPath = "c:\\music\\snes\\the whole collection\\disc one\\set two";
+  static constexpr const char* kLongTitle = "a title so much wider than the line across the window and over";
   ui::ListBox flbFiles{*this, "flbFiles", true};
   ui::ListBox lstZip{*this, "lstZip"};
   ui::ListBox lstQueue{*this, "lstQueue"};
@@ -76,6 +83,7 @@ class Editor : public ui::Form {
   ui::CheckBox chkPlain{*this, "chkPlain"};
   ui::Label lblWrapped{*this, "lblWrapped"};
   ui::Label lblPath{*this, "lblPath"};
+  ui::Label lblTitle{*this, "lblTitle"};
 };
 
 class ToolkitInputWin : public ::testing::Test {
@@ -447,6 +455,7 @@ TEST_F(ToolkitInputWin, APathLabelKeepsOneLineWhereAPlainOneWrapsItsSecondIntoVi
   ASSERT_LT(tm.tmAscent + 1, At(0, f.lblPath.Height()).y - At(0, 0).y) << "no room below the line to look at";
   EXPECT_GT(below(f.lblWrapped), 0) << "the plain label shows no second line: the check sees nothing";
   EXPECT_EQ(below(f.lblPath), 0) << "the path label wrapped";
+  EXPECT_EQ(below(f.lblTitle), 0) << "the title label wrapped";
   testing::SaveWindowShot(Form(), "lirko_toolkit_labels.bmp");
 }
 

@@ -112,7 +112,7 @@ class ZipListWindowTest : public ::testing::Test {
 TEST_F(ZipListWindowTest, ClickALineThenOk) {
   ZipListForm logic(services, kNames, 0);
   bool selectedOnScreen = false;
-  const Targets t = Run(logic, "Track.zs1", [&selectedOnScreen](const Targets& t) {
+  const Targets t = Run(logic, "set\\Track.zs1", [&selectedOnScreen](const Targets& t) {
     Click(t.line);
     selectedOnScreen =
         WaitFor([&] { return ::SendMessageA(t.list, LB_GETCURSEL, 0, 0) == t.lineIndex; }, 2000);
@@ -126,10 +126,10 @@ TEST_F(ZipListWindowTest, ClickALineThenOk) {
   });
   // The real list holds the picked names, sorted.
   EXPECT_EQ(t.lines, 3);
-  EXPECT_EQ(t.lineIndex, 2);  // after B.sp2 and Song01.spc
+  EXPECT_EQ(t.lineIndex, 1);  // after B.sp2, before Song01.spc
   EXPECT_TRUE(selectedOnScreen);
   EXPECT_TRUE(logic.Closed());
-  EXPECT_EQ(logic.ChosenZipEntry(), "Track.zs1");
+  EXPECT_EQ(logic.ChosenZipEntry(), "set\\TRACK.ZS1");
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(ZipListWindowTest, DoubleClickPicksAndCloseCancels) {
       Mouse(MOUSEEVENTF_LEFTUP);
     }
   });
-  EXPECT_EQ(picked.ChosenZipEntry(), "Song01.spc");
+  EXPECT_EQ(picked.ChosenZipEntry(), "SONG01.SPC");
 
   ZipListForm closed(services, kNames, 0);
   Run(closed, "Song01.spc", [](const Targets& t) {

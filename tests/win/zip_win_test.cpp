@@ -303,16 +303,16 @@ TEST_F(WinZipTest, UnzipSongToTempEndToEnd) {
   ::CreateDirectoryA(temp.c_str(), nullptr);
   WriteFile(temp + "\\stale.spc", "stale");
   ScriptedPicker picker;
-  picker.pick = "Track.zs1";
+  picker.pick = "set\\Track.zs1";
   const std::string path = UnzipSongToTemp(services, lists, picker, 0, Fixture("deflated.zip"));
-  EXPECT_EQ(path, temp + "\\track.zs1");
+  EXPECT_EQ(path, temp + "\\set\\TRACK.ZS1");
   EXPECT_EQ(ReadHostFile(path), ReadHostFile(Fixture("deflated.d/3")));
   EXPECT_FALSE(Exists(temp + "\\stale.spc"));
   EXPECT_TRUE(Exists(temp + "\\notes.txt"));
 
   picker.pick.clear();
   EXPECT_EQ(UnzipSongToTemp(services, lists, picker, 0, Fixture("deflated.zip")), "");
-  EXPECT_TRUE(Exists(temp + "\\track.zs1"));  // a cancelled pick leaves the folder
+  EXPECT_TRUE(Exists(temp + "\\set\\TRACK.ZS1"));  // a cancelled pick leaves the folder
   ClearTempFolder(files);
   EXPECT_FALSE(Exists(temp));
   EXPECT_TRUE(dialogs.shown.empty());

@@ -100,8 +100,9 @@ class NativeChild : public ChildPeer {
     return reinterpret_cast<NativeChild*>(self)->Input(h, msg, wp, lp);
   }
   // Keys reach the model before the system control acts on them; a press
-  // reaches it after the control has selected (so a list's press can start
-  // a drag of the line just picked). A handler may unload the form.
+  // and a release reach it after the control has selected (so a list's
+  // press can start a drag of the line just picked, and its release sees
+  // the line it ended on). A handler may unload the form.
   LRESULT Input(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == PostedMessage()) {
       if (control_ != nullptr) OnPosted(wp);
@@ -110,18 +111,19 @@ class NativeChild : public ChildPeer {
     if (control_ == nullptr) return ::DefSubclassProc(h, msg, wp, lp);
     const std::shared_ptr<bool> alive = alive_;
     const int button = ButtonOf(msg);
-    if (msg == WM_KEYDOWN)
+    // Alt with an arrow comes as a system key; the model takes it too.
+    if (msg == WM_KEYDOWN || (msg == WM_SYSKEYDOWN && (wp == VK_UP || wp == VK_DOWN)))
       control_->UserKeyDown(static_cast<int>(wp), ShiftState());
     else if (msg == WM_CHAR)
       control_->UserKeyPress(static_cast<int>(wp));
-    else if (button != 0 && IsUp(msg))
-      control_->UserMouseUp(button, ShiftState());
     if (!*alive) return 0;
     if (control_ != nullptr && ModelOwnsKey(msg, wp)) return 0;
     const LRESULT result = ::DefSubclassProc(h, msg, wp, lp);
     if (*alive && control_ != nullptr && button != 0 && IsDown(msg)) AfterPress();
     if (*alive && control_ != nullptr && button != 0 && IsDown(msg))
       control_->UserMouseDown(button, ShiftState());
+    else if (*alive && control_ != nullptr && button != 0 && IsUp(msg))
+      control_->UserMouseUp(button, ShiftState());
     return result;
   }
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -209,7 +209,9 @@ void PaintWindowless(Canvas& canvas, const Container& container, TwipsScale scal
       if (image->GetPicture()) canvas.DrawPicture(*image->GetPicture(), r.left, r.top, r);
     } else if (const auto* label = dynamic_cast<const Label*>(c)) {
       if (!label->Transparent()) canvas.Fill(r, label->BackColour());
-      UINT format = label->PathEllipsis() ? DT_SINGLELINE | DT_PATH_ELLIPSIS : DT_WORDBREAK;
+      UINT format = label->PathEllipsis()  ? DT_SINGLELINE | DT_PATH_ELLIPSIS
+                    : label->EndEllipsis() ? DT_SINGLELINE | DT_END_ELLIPSIS
+                                           : DT_WORDBREAK;
       if (label->Alignment() == Align::Centre) format |= DT_CENTER;
       if (label->Alignment() == Align::Right) format |= DT_RIGHT;
       DrawCaption(dc, label->Caption(), label->GetFont(), label->ForeColour(), r, format);
