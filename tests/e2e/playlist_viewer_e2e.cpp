@@ -363,10 +363,9 @@ TEST_F(PlaylistViewerE2E, SongsFromASemicolonFolderAndAnArchiveSurviveASaveAndPl
   ASSERT_TRUE(ClickButton(main, kPlaylistButton, &why)) << why;
   viewer = WaitForViewer();
   ASSERT_NE(viewer, nullptr);
-  HWND list = nullptr;
-  ::EnumChildWindows(viewer, FindList, reinterpret_cast<LPARAM>(&list));
+  HWND list = FindListBox(viewer);
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(Lines(list).size(), 3u);
+  ASSERT_EQ(ListBoxLines(list).size(), 3u);
   const int lineHeight = static_cast<int>(::SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
   for (const auto& [line, title] : {std::pair{2, "Zipped"}, std::pair{1, "Two"}}) {
     const std::size_t before = Playing().size();
