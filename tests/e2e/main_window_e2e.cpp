@@ -162,6 +162,24 @@ class MainWindowE2E : public WinSpcE2E {
   }
 
   std::vector<LogLine> Playing() const { return Events(ReadLog(log), "playing"); }
+  // Waits until `count` songs have started, and gives the seconds from now
+  // at which each started; the screenshot is taken once `shotAt` have.
+  std::vector<double> StartTimes(std::size_t count, std::size_t shotAt, const char* shot) {
+    std::vector<double> startedAt;
+    const auto t0 = std::chrono::steady_clock::now();
+    std::size_t seen = 0;
+    bool taken = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const std::size_t n = Playing().size();
+          for (; seen < n; ++seen)
+            startedAt.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+          if (n == shotAt && !taken) taken = !Screenshot(shot).empty();
+          return n >= count;
+        },
+        seconds(60), [&] { return "songs played: " + PlayingTitles() + "\n" + Seen(); }));
+    return startedAt;
+  }
   // What a failure should tell: the boxes open now and the player's log.
   std::string Seen() const {
     std::string seen;
@@ -293,19 +311,8 @@ TEST_F(MainWindowE2E, PlaylistPlaysInOrderCountsDownAndWraps) {
   ASSERT_NE(main, nullptr);
   // The load starts the first entry; each moves on N + 1 countdown ticks
   // after its start, the last back to the first.
-  std::vector<double> startedAt;
-  const auto t0 = std::chrono::steady_clock::now();
-  std::size_t seen = 0;
-  bool shot = false;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const std::size_t n = Playing().size();
-        for (; seen < n; ++seen)
-          startedAt.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (n == 2 && !shot) shot = !Screenshot("main-playlist-second-entry").empty();
-        return n >= 5;
-      },
-      seconds(60), [&] { return "songs played: " + PlayingTitles() + "\n" + Seen(); }));
+  const std::vector<double> startedAt = StartTimes(5, 2, "main-playlist-second-entry");
+  ASSERT_GE(startedAt.size(), 5u);
   EXPECT_EQ(PlayingTitles(), "One Two Three One Two ");
   const int ticks[] = {2, 3, 2, 2};
   for (int i = 0; i < 4; ++i) {
@@ -331,20 +338,9 @@ TEST_F(MainWindowE2E, AnM3u8FromElsewherePlaysWithItsTimes) {
   Start();
   main = WaitReady();
   ASSERT_NE(main, nullptr);
-  std::vector<double> startedAt;
-  const auto t0 = std::chrono::steady_clock::now();
-  std::size_t seen = 0;
-  bool shot = false;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const std::size_t n = Playing().size();
-        for (; seen < n; ++seen)
-          startedAt.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        // The label shows the tag's title.
-        if (n == 1 && !shot) shot = !Screenshot("main-m3u8-tag-title").empty();
-        return n >= 3;
-      },
-      seconds(60), [&] { return "songs played: " + PlayingTitles() + "\n" + Seen(); }));
+  // The screenshot shows the label with the tag's title.
+  const std::vector<double> startedAt = StartTimes(3, 1, "main-m3u8-tag-title");
+  ASSERT_GE(startedAt.size(), 3u);
   EXPECT_EQ(PlayingTitles(), "Caf\xE9 Theme Two Caf\xE9 Theme ");
   // Each moves on its time plus one tick after its start.
   EXPECT_GE(startedAt[1] - startedAt[0], 1.5);
