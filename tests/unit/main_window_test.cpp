@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, FirstStartStoresQuitPlayerOnExitUnlessChosen) {
                  (c.old ? c.old : "-"));
     profile = {};
     SetSetting("Ran Before", c.ranBefore);
-    SetSetting("LastCheck", "12-22-2026");
+    SetSetting("LastCheck", DateText(clock.calendar));  // no Saturday question
     SetSetting("Player0", kPlayerPaths[0]);
     if (c.current) SetSetting("Lirko_On Exit Quit Player", c.current);
     if (c.old) SetSetting("Quit SPCPlay", c.old);
