@@ -54,6 +54,9 @@ std::string ReadFileText(const std::string& path);
 
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 
+// The Unix path Wine maps a Windows path to; empty outside Wine.
+std::string UnixPath(const std::string& windowsPath);
+
 // Today as the program writes its last-check date: mm-dd-yyyy.
 std::string Today();
 // Whether the program, started now, sees a Saturday (its notice-board question).

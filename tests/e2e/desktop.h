@@ -119,7 +119,6 @@ HWND TrayIconWindow();
 // whatever lies at the screen point, by the X drag-and-drop protocol.
 // The dropper's transcript goes to `transcript`.
 bool DropFromOutside(POINT at, const std::vector<std::string>& files, std::string* transcript);
-std::string UnixPath(const std::string& windowsPath);
 
 // One line of a stand-in player's log: the event and its fields.
 struct LogLine {

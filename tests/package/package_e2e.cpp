@@ -229,20 +229,6 @@ void EndProcess(DWORD pid) {
   }
 }
 
-std::string UnixPath(const std::string& windowsPath) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  static const auto toUnix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-  if (toUnix == nullptr) return {};
-  std::wstring wide(windowsPath.size() + 1, L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-  char* unix = toUnix(wide.c_str());
-  if (unix == nullptr) return {};
-  std::string text(unix);
-  ::HeapFree(::GetProcessHeap(), 0, unix);
-  return text;
-}
-
 // Runs a shell script on the Unix side. Wine never signals such a process's
 // handle, so the script's last line tells its end. Returns its exit status.
 int RunUnixScript(const std::string& folder, const std::string& body, std::chrono::milliseconds limit) {
