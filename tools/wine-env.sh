@@ -44,6 +44,13 @@ wine_fonts_install() {
   for f in /usr/share/wine/fonts/*; do
     [ -e "$fonts/$(basename "$f")" ] || cp "$f" "$fonts/"
   done
+  # Windows links its Western fonts to a Japanese one for the characters they
+  # lack (FontLink\SystemLink); the prefix gets the same link to IPA Gothic
+  # (fonts-ipafont-gothic), else a Japanese song name is drawn as boxes.
+  if [ -e /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf ] && [ ! -e "$WINEPREFIX/.lirko-fontlink" ]; then
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Arial \
+      /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1 && touch "$WINEPREFIX/.lirko-fontlink"
+  fi
 }
 
 wine_env_stop() {

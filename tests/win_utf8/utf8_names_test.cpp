@@ -12,14 +12,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/win32_dialogs.h"
 #include "platform/win32/win32_drops.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_text_codes.h"
 #include "platform/win32/win32_tray.h"
+#include "songs/spc_songs.h"
 #include "ui/drawing.h"
 #include "ui/win32/painter.h"
 
@@ -36,15 +39,12 @@ std::wstring Wide(const std::string& utf8) {
 
 // Names no Western code page holds, and one that leaves the wide plane's
 // first half (two UTF-16 units).
-const char* const
-    kNames
-        [] =
-            {
-                "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C.spc",  // 日本の歌.spc
-                "\xCE\xA9\xCE\xB4\xCE\xAE \xCF\x84\xCE\xB7\xCF\x82 "
-                "\xCE\xB1\xCF\x85\xCE\xB3\xCE\xAE\xCF\x82.spc",  // Ωδή της αυγής.spc
-                "\xC5\x81\xC3\xB3"
-                "d\xC5\xBA \xC4\x81 \xF0\x9D\x84\x9E.spc",  // Łódź ā 𝄞.spc
+const char* const kNames[] = {
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C.spc",  // 日本の歌.spc
+    "\xCE\xA9\xCE\xB4\xCE\xAE \xCF\x84\xCE\xB7\xCF\x82 "
+    "\xCE\xB1\xCF\x85\xCE\xB3\xCE\xAE\xCF\x82.spc",  // Ωδή της αυγής.spc
+    "\xC5\x81\xC3\xB3"
+    "d\xC5\xBA \xC4\x81 \xF0\x9D\x84\x9E.spc",  // Łódź ā 𝄞.spc
 };
 
 // A folder of its own, named in Japanese, made and removed with the wide calls.
@@ -153,6 +153,52 @@ TEST_F(Utf8Folder, TheFolderPickersItemGivesTheWholePath) {
   for (auto it = made.rbegin(); it != made.rend(); ++it) ::RemoveDirectoryW(it->c_str());
 }
 
+// Where a drive keeps no short names the song's full name is what our own
+// player is started with: its own manifest lets it open it.
+TEST_F(Utf8Folder, OurOwnPlayerOpensTheFullNameItIsGiven) {
+  char exe[MAX_PATH] = {};
+  const DWORD n = ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string from(exe, n);
+  from = from.substr(0, from.find_last_of('\\') + 1) + "lirkospc.exe";
+  const std::string player = folder_ + "\\lirkospc.exe";
+  ASSERT_TRUE(::CopyFileA(from.c_str(), player.c_str(), FALSE)) << from;
+  Put("lirkospc.log", "");  // it logs only into a log that is there
+  Id666Tag tag;
+  tag.title = "Tune";
+  const auto bytes = songs::TuneSpc(tag, true);
+  Put(kNames[0], std::string(bytes.begin(), bytes.end()));
+  const std::string song = folder_ + "\\" + kNames[0];
+  win32::Win32Processes processes;
+  ProcessStart start;
+  start.commandLine = "\"" + player + "\" \"" + song + "\"";
+  start.showWindow = SW_SHOWMINNOACTIVE;
+  ProcessIds ids;
+  ASSERT_EQ(processes.Start(start, ids), 0u);
+  win32::Win32FileSystem files;
+  HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ids.processId);
+  processes.Close(ids.process);
+  processes.Close(ids.thread);
+  ASSERT_NE(process, nullptr);
+  // Until it has opened the song or given up (a first console can take 10 s
+  // to come up under Wine), waiting on the player itself.
+  std::string log;
+  const auto done = [&] {
+    return log.find("playing") != std::string::npos || log.find("silent") != std::string::npos ||
+           log.find("failed") != std::string::npos;
+  };
+  for (int i = 0; i < 600 && !done(); ++i) {
+    if (::WaitForSingleObject(process, 100) == WAIT_OBJECT_0) i = 599;
+    log = files.ReadWholeFile(folder_ + "\\lirkospc.log");
+  }
+  // Started with the name, and it read the song (without a sound server it plays silently).
+  EXPECT_NE(log.find("cmdline=<\"" + player + "\" \"" + song + "\">"), std::string::npos) << log;
+  EXPECT_TRUE(done()) << log;
+  EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+  ::TerminateProcess(process, 99);
+  ::WaitForSingleObject(process, 5000);
+  ::CloseHandle(process);
+}
+
 TEST(Utf8TrayTip, TheTipReachesTheShellWholeAndUncut) {
   std::string title;
   for (int i = 0; i < 70; ++i) title += "\xE6\x9B\xB2";  // 曲, 70 times
@@ -186,6 +232,40 @@ TEST(Utf8Labels, DrawnTextIsDecodedAsTheActiveCodePage) {
   }
   ::SelectObject(dc, old);
   ::DeleteDC(dc);
+}
+
+// Text drawn on a picture (the about box, the pictures' captions) goes
+// through TextOut, which GDI decodes by the font's character set.
+TEST(Utf8Labels, TextOnAPictureIsDrawnAsItsCharacters) {
+  HDC screen = ::GetDC(nullptr);
+  const ui::Font arial = ui::MakeFont("Arial", 8.25);
+  const auto draw = [&](const std::function<void(ui::win32::Canvas&)>& paint) {
+    ui::win32::Canvas canvas(screen, 200, 20);
+    canvas.Fill({0, 0, 200, 20}, ui::kWhite);
+    paint(canvas);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 200; ++x) pixels.push_back(::GetPixel(canvas.Dc(), x, y));
+    return pixels;
+  };
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    ui::DrawOp op;
+    op.kind = ui::DrawOp::Kind::Text;
+    op.points = {{0, 0}};
+    op.text = name;
+    op.font = arial;
+    const auto ours = draw([&](ui::win32::Canvas& c) { c.Apply({op}, {0, 0}); });
+    const auto wide = draw([&](ui::win32::Canvas& c) {
+      HGDIOBJ old = ::SelectObject(c.Dc(), ui::win32::Gdi().Font(arial));
+      ::SetBkMode(c.Dc(), TRANSPARENT);
+      const std::wstring w = Wide(name);
+      ::TextOutW(c.Dc(), 0, 0, w.c_str(), static_cast<int>(w.size()));
+      ::SelectObject(c.Dc(), old);
+    });
+    EXPECT_TRUE(ours == wide) << "the picture would show the name's bytes as Western letters";
+  }
+  ::ReleaseDC(nullptr, screen);
 }
 
 TEST(Utf8TextCodes, UnderUtf8EveryCharacterIsTheProgramsOwn) {
