@@ -11,7 +11,7 @@ what="${1:-test}"
 common=(cmake ninja-build g++ zlib1g-dev
         g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
         wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick zip unzip
-        fonts-wine fonts-liberation2)
+        fonts-wine fonts-liberation2 fonts-ipafont-gothic)
 # NSIS makes the installer; the test tiers install it under Wine too.
 packaging=(nsis zip)
 case "$what" in

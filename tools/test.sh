@@ -123,6 +123,7 @@ wine_tiers() {
   filter='*'; [ "$preset" = win32 ] && filter='-PlayerControlWin.ThousandStartsAndStopsLeakNoHandle'
   LIRKO_CONTROL_CYCLES=$cycles LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-win" wine "build/$preset/bin/lirko_win_tests.exe" 1500 \
     --gtest_filter="$filter"
+  LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-win-utf8" wine "build/$preset/bin/lirko_win_utf8_tests.exe" 300
   # The main window's longer runs (countdown, transport, watcher) repeat the
   # same logic on the other build: the primary one runs them.
   filter='*'; [ "$preset" = win32 ] || filter='-MainWindowE2E.Playlist*:MainWindowE2E.NextPrevious*:MainWindowE2E.Watcher*'
@@ -164,7 +165,7 @@ echo "  under Wine: $((SECONDS - wine_began)) s"
 echo "== tier 2: unit and adapter tests under Wine"
 tier_fail=$build_failures
 for preset in "${built[@]}"; do
-  for suite in unit emu win; do count_suite "$preset-$suite"; done
+  for suite in unit emu win win-utf8; do count_suite "$preset-$suite"; done
 done
 [ -n "$handles" ] && count_suite "$handles-win-handles"
 end_tier "tier 2 wine"

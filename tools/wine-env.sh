@@ -44,6 +44,15 @@ wine_fonts_install() {
   for f in /usr/share/wine/fonts/*; do
     [ -e "$fonts/$(basename "$f")" ] || cp "$f" "$fonts/"
   done
+  # Windows links its Western fonts to a Japanese one for the characters they
+  # lack (FontLink\SystemLink); the prefix links the same way to IPA Gothic
+  # (fonts-ipafont-gothic), else a Japanese name is drawn as boxes. The link
+  # is Liberation Sans's, the family Arial becomes here: a link under the name
+  # "Arial" would make IPA Gothic Arial itself (a yen sign for "\").
+  if [ -e /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf ] && [ ! -e "$WINEPREFIX/.lirko-fontlink" ]; then
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v 'Liberation Sans' \
+      /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1 && touch "$WINEPREFIX/.lirko-fontlink"
+  fi
 }
 
 wine_env_stop() {

@@ -35,4 +35,17 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+std::size_t Utf8FittingUnits(std::string_view utf8, std::size_t units) {
+  std::size_t i = 0, used = 0;
+  while (i < utf8.size()) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    const std::size_t cost = length == 4 ? 2 : 1;
+    if (used + cost > units || i + length > utf8.size()) break;
+    used += cost;
+    i += length;
+  }
+  return i;
+}
+
 }  // namespace lirko

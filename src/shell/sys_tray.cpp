@@ -1,5 +1,7 @@
 #include "shell/sys_tray.h"
 
+#include "core/utf8.h"
+
 namespace lirko {
 namespace {
 constexpr std::uint32_t kMouseMove = 0x200, kLeftDown = 0x201, kLeftUp = 0x202, kLeftDbl = 0x203,
@@ -12,8 +14,12 @@ SysTray::~SysTray() {
   if (inTray_) SetInTray(false);
 }
 
+// The field holds 63 characters. A UTF-8 tip (the active code page's under a
+// UTF-8 manifest) is cut at a whole character, not at its 63rd byte: a
+// Japanese title keeps 63 characters, and none is cut in half.
 std::string SysTray::CutTip(std::string tip) {
-  if (tip.size() > tray::kTipField - 1) tip.resize(tray::kTipField - 1);
+  if (tip.size() <= tray::kTipField - 1) return tip;
+  tip.resize(IsUtf8(tip) ? Utf8FittingUnits(tip, tray::kTipField - 1) : tray::kTipField - 1);
   return tip;
 }
 

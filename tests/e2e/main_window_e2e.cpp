@@ -13,6 +13,7 @@
 #include "e2e/desktop.h"
 #include "e2e/winspc_fixture.h"
 #include "player/spc_file.h"
+#include "songs/spc_songs.h"
 #include "win/real_input.h"
 
 namespace lirko::e2e {
@@ -347,6 +348,86 @@ TEST_F(MainWindowE2E, AnM3u8FromElsewherePlaysWithItsTimes) {
   EXPECT_GE(startedAt[2] - startedAt[1], 3.5);
   EXPECT_EQ(ReadFileText(list).substr(0, 7), "#EXTM3U") << "the list is left as it was";
   ExitFromTray();
+}
+
+// Wide, because this test program speaks the Western code page: the names
+// are in UTF-8 here and go through the wide calls.
+std::wstring WideOf(const std::string& utf8, UINT page = CP_UTF8) {
+  std::wstring w(utf8.size() + 1, L'\0');
+  const int n = ::MultiByteToWideChar(page, 0, utf8.c_str(), -1, w.data(), static_cast<int>(w.size()));
+  w.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+  return w;
+}
+
+// A Japanese-named song a second copy hands over, as Explorer starts it
+// (the wide command line): our own player plays it, and the main window
+// shows the tag's Japanese title (screenshot main-japanese-title).
+TEST_F(MainWindowE2E, AJapaneseNamedSongHandedOverPlaysInOurOwnPlayerWithItsTitle) {
+  const std::string own = folder + "\\lirkospc.exe";
+  ASSERT_TRUE(::CopyFileA((BinaryFolder() + "\\lirkospc.exe").c_str(), own.c_str(), FALSE));
+  const std::string ownLog = folder + "\\lirkospc.log";
+  WriteFileText(ownLog, "");  // it logs only into a log that is there
+  SetKey("PlayerNumber", "0");
+  SetKey("Player0", own);
+  SetKey("PlayListEnabled", "0");
+  Id666Tag tag;
+  tag.title = "\xE5\xA4\xA2\xE3\x81\xAE\xE6\xAD\x8C";  // 夢の歌
+  tag.game = "\xE3\x82\xAF\xE3\x83\xAD\xE3\x83\x8E";   // クロノ
+  const auto bytes = songs::TuneSpc(tag, true);
+  const std::wstring song = WideOf(folder, CP_ACP) + L"\\\x65E5\x672C\x306E\x66F2.spc";  // 日本の曲.spc
+  {
+    HANDLE h = ::CreateFileW(song.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD wrote = 0;
+    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+    ::CloseHandle(h);
+  }
+  Start();
+  main = WaitReady();
+  ASSERT_NE(main, nullptr);
+
+  // As the association starts it: %1 not quoted.
+  std::wstring commandLine = L"\"" + WideOf(LirkoExe(), CP_ACP) + L"\" " + song;
+  STARTUPINFOW info{};
+  info.cb = sizeof info;
+  PROCESS_INFORMATION second{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &info, &second));
+  ::CloseHandle(second.hThread);
+  const bool ended =
+      PumpUntil([&] { return ::WaitForSingleObject(second.hProcess, 0) == WAIT_OBJECT_0; }, seconds(60));
+  DWORD code = 1;
+  ::GetExitCodeProcess(second.hProcess, &code);
+  ::CloseHandle(second.hProcess);
+  ASSERT_TRUE(ended) << "the second copy did not end";
+  EXPECT_EQ(code, 0u);
+
+  // Our player reads the song (it plays, or plays silently without a device).
+  const auto opened = [&] {
+    const auto lines = ReadLog(ownLog);
+    return !Events(lines, "playing").empty() || !Events(lines, "silent").empty() ||
+           !Events(lines, "failed").empty();
+  };
+  ASSERT_TRUE(
+      WaitUntil(opened, seconds(60), [&] { return "our player's log:\n" + ReadFileText(ownLog) + Seen(); }));
+  EXPECT_TRUE(Events(ReadLog(ownLog), "failed").empty()) << ReadFileText(ownLog);
+  const auto started = Events(ReadLog(ownLog), "started");
+  ASSERT_FALSE(started.empty());
+  // The name it was given is this song's: its short name, or the full one.
+  std::wstring given = WideOf(started.back().Field("cmdline"));
+  given = given.substr(given.rfind(L' ') + 1);
+  if (!given.empty() && given.front() == L'"') given = given.substr(1, given.size() - 2);
+  wchar_t longName[1024] = {};
+  ASSERT_GT(::GetLongPathNameW(given.c_str(), longName, 1024), 0u) << started.back().Field("cmdline");
+  EXPECT_EQ(std::wstring(longName), song);
+  EXPECT_FALSE(Screenshot("main-japanese-title").empty());
+  ExitFromTray();
+  for (const auto& line : Events(ReadLog(ownLog), "started")) {
+    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, std::stoul(line.Field("pid")))) {
+      if (::WaitForSingleObject(h, 0) == WAIT_TIMEOUT) ::TerminateProcess(h, 99);
+      ::CloseHandle(h);
+    }
+  }
 }
 
 // Ten songs opened together from Explorer: one copy per song, started a few

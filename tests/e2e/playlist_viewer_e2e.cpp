@@ -305,6 +305,79 @@ TEST_F(PlaylistViewerE2E, EditorCancelKeepsEverythingAndANewPlaylistPlays) {
   EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
 }
 
+// Songs named in Japanese and in Greek (no Western code page holds them),
+// added from the editor's file list, saved, and played after a restart.
+TEST_F(PlaylistViewerE2E, JapaneseAndGreekNamedSongsAreAddedSavedReloadedAndPlayed) {
+  Song("zed.spc", "Zed");
+  const std::string songs = folder + "\\songs";
+  ASSERT_TRUE(::CreateDirectoryA(songs.c_str(), nullptr));
+  // This test program speaks the Western code page: the names go wide.
+  const struct {
+    const wchar_t* name;
+    const char* utf8;
+    const char* title;
+  } named[] = {
+      {L"\x6B4C\x306E\x4E00.spc", "\xE6\xAD\x8C\xE3\x81\xAE\xE4\xB8\x80.spc", "Japanese"},  // 歌の一.spc
+      {L"\x03A9\x03B4\x03AE.spc", "\xCE\xA9\xCE\xB4\xCE\xAE.spc", ""},  // Ωδή.spc: no title, its name shows
+  };
+  std::wstring wideSongs(songs.begin(), songs.end());  // ASCII
+  for (const auto& n : named) {
+    Id666Tag tag;
+    tag.title = n.title;
+    const auto bytes = BuildSpcFile(tag);
+    HANDLE h = ::CreateFileW((wideSongs + L"\\" + n.name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD wrote = 0;
+    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+    ::CloseHandle(h);
+  }
+  UsePlaylist("start.lpl", {"zed.spc"});
+  SetKey("RecentPath", songs);
+  HWND main = StartToMainWindow();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitPlays(1));
+
+  HWND viewer = nullptr, editor = nullptr;
+  OpenEditor(main, viewer, editor);
+  PickFrom(editor, kItemOptions, true, {1});  // "Add all files"
+  ClickAt(editor, kFirstQueueLine);           // zed
+  ClickAt(editor, kRemove);
+  PickFrom(editor, kFileActions, false, {5});  // "Save Queue &As..."
+  auto save = WaitForBoxTitled("Save As");
+  ASSERT_TRUE(save.has_value()) << "no Save As dialog";
+  const std::string mix = songs + "\\mix.lpl";
+  HWND name = FileNameBox(save->window);
+  ASSERT_NE(name, nullptr) << "no file name box among: " << ChildrenOf(save->window);
+  ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(mix.c_str()));
+  ::PostMessageA(save->window, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(save->window); }, seconds(10)))
+      << "the Save As dialog stayed";
+  Screenshot("editor-japanese-greek-names");
+  std::string why;
+  ASSERT_TRUE(ClickButton(editor, kEditorOk, &why)) << why;
+  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }, seconds(20))) << "OK left the editor open";
+  const std::string saved = ReadFileText(mix);
+  for (const auto& n : named) EXPECT_NE(saved.find(n.utf8), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("zed.spc"), std::string::npos) << saved;
+  EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
+
+  // The next start reads it back and plays its first song, then the other.
+  main = StartToMainWindow();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(WaitPlays(2));
+  const std::string first = Playing().back().Field("songtitle");
+  EXPECT_TRUE(first == "Japanese" || first.empty()) << Titles();
+  ASSERT_TRUE(ClickButton(main, kPlaylistButton, &why)) << why;
+  viewer = WaitForViewer();
+  ASSERT_NE(viewer, nullptr);
+  HWND list = FindListBox(viewer);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(ListBoxLines(list).size(), 2u);
+  Screenshot("viewer-japanese-title-greek-name");
+  EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
+}
+
 // Songs from a folder whose name holds ";" and from an archive, added in the
 // editor and saved: after a restart each of them plays.
 TEST_F(PlaylistViewerE2E, SongsFromASemicolonFolderAndAnArchiveSurviveASaveAndPlay) {

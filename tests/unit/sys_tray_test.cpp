@@ -128,5 +128,32 @@ TEST(SysTray, OutOfTheTrayItHearsNothing) {
   EXPECT_FALSE(tray.listener);
 }
 
+// A tip in UTF-8 (the active code page under lirko.exe's manifest) keeps 63
+// whole characters; one in a single-byte code page keeps 63 bytes as before.
+TEST(SysTray, ALongTipIsCutAtAWholeCharacter) {
+  std::string kanji;
+  for (int i = 0; i < 70; ++i) kanji += "\xE6\x9B\xB2";
+  std::string expected;
+  for (int i = 0; i < 63; ++i) expected += "\xE6\x9B\xB2";
+  const struct {
+    std::string tip;
+    std::string shown;
+  } cases[] = {
+      {kanji, expected},
+      {std::string(62, 'a') + "\xF0\x9D\x84\x9E", std::string(62, 'a')},  // two units do not fit
+      {std::string(70, '\xE9'), std::string(63, '\xE9')},                 // a Western code page's bytes
+      {"caf\xC3\xA9 " + std::string(60, 'x'), "caf\xC3\xA9 " + std::string(58, 'x')},
+  };
+  for (const auto& c : cases) {
+    FakeTray tray;
+    SysTray t(tray);
+    t.SetInTray(true);
+    t.SetTrayTip(c.tip);
+    ASSERT_FALSE(tray.calls.empty());
+    EXPECT_EQ(tray.calls.back().record.tip, c.shown);
+    EXPECT_EQ(t.TrayTip(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace lirko

@@ -38,5 +38,28 @@ const Utf8Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IsUtf8Test, ::testing::ValuesIn(kCases), testing::CaseName());
 
+struct FittingCase {
+  const char* text;
+  std::size_t units;
+  std::size_t bytes;
+};
+
+TEST(Utf8FittingUnitsTest, CutsAtWholeCharactersByTheirWideUnits) {
+  const FittingCase cases[] = {
+      {"abc", 2, 2},
+      {"abc", 5, 3},
+      {"", 3, 0},
+      {"caf\xC3\xA9", 4, 5},               // the two-byte letter whole
+      {"caf\xC3\xA9", 3, 3},               // or not at all
+      {"\xE6\x9B\xB2\xE6\x9B\xB2", 1, 3},  // one kanji of three bytes is one unit
+      {"a\xF0\x9D\x84\x9E", 2, 1},         // a character past U+FFFF takes two units
+      {"a\xF0\x9D\x84\x9E", 3, 5},
+  };
+  for (const FittingCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.units));
+    EXPECT_EQ(Utf8FittingUnits(c.text, c.units), c.bytes);
+  }
+}
+
 }  // namespace
 }  // namespace lirko

@@ -7,6 +7,7 @@
 
 #include "platform/win32/owner_window.h"
 #include "platform/win32/win32_screen.h"
+#include "platform/win32/win32_text_codes.h"
 
 namespace lirko::win32 {
 
@@ -145,10 +146,19 @@ std::string Win32Dialogs::BrowseForFolder(std::uintptr_t ownerWindow, const std:
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   LPITEMIDLIST list = ::SHBrowseForFolderA(&info);
   if (list == nullptr) return {};
-  char path[512] = {};
-  const BOOL ok = ::SHGetPathFromIDListA(list, path);
+  std::string path = FolderOfItem(list);
   ::CoTaskMemFree(list);
-  return ok ? std::string(path) : std::string();
+  return path;
+}
+
+// The A call fills at most MAX_PATH bytes, which a UTF-8 path of 90 Japanese
+// characters already passes; the wide one is converted instead. A folder the
+// active code page cannot name comes back empty, as a cancel: with a name
+// made of question marks nothing could be opened in it.
+std::string FolderOfItem(const ITEMIDLIST* item) {
+  wchar_t wide[MAX_PATH] = {};
+  if (!::SHGetPathFromIDListW(item, wide)) return {};
+  return ActiveFromWide(wide).value_or(std::string());
 }
 
 }  // namespace lirko::win32

@@ -1,4 +1,5 @@
 #pragma once
+#include <shlobj.h>
 #include <windows.h>
 
 #include "platform/dialogs.h"
@@ -19,5 +20,8 @@ class Win32Dialogs : public Dialogs {
   std::string BrowseForFolder(std::uintptr_t owner, const std::string& titleText) override;
   void RestoreDefaultCursor() override;
 };
+
+// The folder the picker's item names, in the active code page.
+std::string FolderOfItem(const ITEMIDLIST* item);
 
 }  // namespace lirko::win32

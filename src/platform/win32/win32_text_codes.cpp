@@ -29,9 +29,11 @@ std::optional<std::wstring> Wide(UINT page, std::string_view text) {
   return wide;
 }
 
-std::optional<std::string> Narrow(UINT page, const std::wstring& wide) {
+std::optional<std::string> Narrow(UINT page, std::wstring_view wide) {
   if (wide.empty()) return std::string();
-  const bool utf8 = page == CP_UTF8;
+  // CP_ACP is UTF-8 too under a UTF-8 manifest: asked about a default
+  // character, the call would then refuse every text.
+  const bool utf8 = page == CP_UTF8 || (page == CP_ACP && ::GetACP() == CP_UTF8);
   BOOL usedDefault = FALSE;
   // UTF-8 takes neither the flag nor the question.
   const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
@@ -52,6 +54,10 @@ std::optional<std::string> Convert(UINT from, UINT to, std::string_view text) {
 }
 
 }  // namespace
+
+std::wstring WideFromActive(std::string_view active) { return Wide(CP_ACP, active).value_or(std::wstring()); }
+
+std::optional<std::string> ActiveFromWide(std::wstring_view wide) { return Narrow(CP_ACP, wide); }
 
 std::optional<std::string> Win32TextCodes::ActiveFromUtf8(std::string_view utf8) {
   return Convert(CP_UTF8, CP_ACP, utf8);

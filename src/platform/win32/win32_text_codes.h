@@ -1,7 +1,15 @@
 #pragma once
+#include <string>
+
 #include "platform/text_codes.h"
 
 namespace lirko::win32 {
+
+// Between the active code page and the wide calls, for the places where an A
+// call would cut or decode wrongly: every byte of the code page reads; a
+// character the code page lacks is nullopt, never a best-fit letter or a "?".
+std::wstring WideFromActive(std::string_view active);
+std::optional<std::string> ActiveFromWide(std::wstring_view wide);
 
 // MultiByteToWideChar and WideCharToMultiByte over CP_ACP, CP_UTF8 and the
 // system locale's ANSI code page; no best-fit letters, so a character that

@@ -4,10 +4,22 @@
 
 #include "platform/win32/hidden_window.h"
 #include "platform/win32/pictures.h"
+#include "platform/win32/win32_text_codes.h"
 
 namespace lirko::win32 {
 namespace {
 constexpr const char* kClass = "LirkoTrayOwner";
+}
+
+std::wstring Win32Tray::TipText(const std::string& tip) {
+  constexpr std::size_t kRoom = tray::kTipField - 1;
+  std::wstring wide = WideFromActive(tip);
+  if (wide.size() > kRoom) {
+    // Never half of a surrogate pair at the end.
+    const bool cutsPair = wide[kRoom - 1] >= 0xD800 && wide[kRoom - 1] <= 0xDBFF;
+    wide.resize(cutsPair ? kRoom - 1 : kRoom);
+  }
+  return wide;
 }
 
 Win32Tray::Win32Tray() : window_(MakeHiddenWindow(kClass, Proc, this, false)) {}
@@ -15,8 +27,10 @@ Win32Tray::Win32Tray() : window_(MakeHiddenWindow(kClass, Proc, this, false)) {}
 Win32Tray::~Win32Tray() { ::SetWindowLongPtrA(window_.Get(), GWLP_USERDATA, 0); }
 
 void Win32Tray::Notify(std::uint32_t command, const TrayRecord& record) {
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V1_SIZE;  // the classic 88-byte record on 32-bit
+  // The wide record: the A one's 64 bytes hold only 21 Japanese characters
+  // in UTF-8, and its tip would be cut in the middle of one.
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;  // the classic record, as every Windows takes it
   data.hWnd = window_.Get();
   data.uID = record.id;
   data.uFlags = record.flags;
@@ -26,8 +40,9 @@ void Win32Tray::Notify(std::uint32_t command, const TrayRecord& record) {
     next = MakeIcon(*record.icon);
     data.hIcon = next.Get();
   }
-  record.tip.copy(data.szTip, sizeof data.szTip - 1);
-  lastAccepted = ::Shell_NotifyIconA(command, &data) != FALSE;
+  lastTip = TipText(record.tip);
+  lastTip.copy(data.szTip, lastTip.size());
+  lastAccepted = ::Shell_NotifyIconW(command, &data) != FALSE;
   // The shell copies the icon; ours lives until it is replaced or removed.
   if (next) icon_ = std::move(next);
   if (command == tray::kDelete) icon_.Reset();

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "platform/tray.h"
 #include "platform/win32/handle.h"
 
@@ -15,8 +17,13 @@ class Win32Tray : public Tray {
   void Notify(std::uint32_t command, const TrayRecord& record) override;
   void Listen(Listener listener) override;
   HWND Owner() const { return window_.Get(); }
-  // What the shell answered to the last command (for the adapter tests).
+  // The tip as the shell gets it: from the active code page, at most the
+  // field's 63 characters.
+  static std::wstring TipText(const std::string& tip);
+  // What the shell answered to the last command, and the tip it was given
+  // (for the adapter tests).
   bool lastAccepted = false;
+  std::wstring lastTip;
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -884,7 +884,7 @@ Win32Binding::Win32Binding(Toolkit& toolkit) : toolkit_(toolkit) {
     const double tppY = 1440.0 / std::max(1, ::GetDeviceCaps(dc, LOGPIXELSY));
     HGDIOBJ old = ::SelectObject(dc, Gdi().Font(font));
     RECT r{0, 0, std::max(1, RoundHalfEven(widthTwips / tpp)), 0};
-    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK);
+    DrawActiveText(dc, text, font, &r, DT_CALCRECT | DT_WORDBREAK);
     ::SelectObject(dc, old);
     ::ReleaseDC(nullptr, dc);
     return RoundHalfEven(r.bottom * tppY);

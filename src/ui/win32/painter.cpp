@@ -5,9 +5,19 @@
 
 #include "core/helpers.h"
 #include "platform/win32/pictures.h"
+#include "platform/win32/win32_text_codes.h"
 #include "ui/controls.h"
 
 namespace lirko::ui::win32 {
+
+using lirko::win32::WideFromActive;
+
+int DrawActiveText(HDC dc, const std::string& text, const ui::Font& font, RECT* box, UINT format) {
+  if (IsSymbolFont(font.name))
+    return ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), box, format);
+  const std::wstring wide = WideFromActive(text);
+  return ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), box, format);
+}
 
 GdiCache& Gdi() {
   static GdiCache cache;
@@ -117,8 +127,14 @@ void Canvas::Apply(const std::vector<DrawOp>& ops, POINT o) {
         HGDIOBJ old = ::SelectObject(dc_, Gdi().Font(op.font));
         ::SetTextColor(dc_, op.colour);
         ::SetTextAlign(dc_, op.centred ? TA_CENTER | TA_TOP : TA_LEFT | TA_TOP);
-        ::TextOutA(dc_, o.x + op.points[0].x, o.y + op.points[0].y, op.text.c_str(),
-                   static_cast<int>(op.text.size()));
+        if (IsSymbolFont(op.font.name)) {
+          ::TextOutA(dc_, o.x + op.points[0].x, o.y + op.points[0].y, op.text.c_str(),
+                     static_cast<int>(op.text.size()));
+        } else {
+          const std::wstring wide = WideFromActive(op.text);
+          ::TextOutW(dc_, o.x + op.points[0].x, o.y + op.points[0].y, wide.c_str(),
+                     static_cast<int>(wide.size()));
+        }
         ::SetTextAlign(dc_, TA_LEFT | TA_TOP);
         ::SelectObject(dc_, old);
         break;
@@ -173,7 +189,7 @@ void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour c
   HGDIOBJ old = ::SelectObject(dc, hfont);
   ::SetTextColor(dc, colour);
   ::SetBkMode(dc, TRANSPARENT);
-  ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, format);
+  DrawActiveText(dc, text, font, &box, format);
   ::SelectObject(dc, old);
 }
 

@@ -55,6 +55,11 @@ class Canvas {
 
 // Text or, for a symbol the system lacks, the glyph we draw ourselves.
 void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour colour, RECT box, UINT format);
+// DrawText of text in the active code page. GDI's A calls decode by the
+// font's character set, not by the program's code page (under a UTF-8 one a
+// Japanese name would come out as Western letters), so the text goes wide
+// first; symbol fonts keep their bytes.
+int DrawActiveText(HDC dc, const std::string& text, const ui::Font& font, RECT* box, UINT format);
 // Windowless controls of a container, back to front, offset by origin pixels.
 void PaintWindowless(Canvas& canvas, const Container& container, TwipsScale scale, POINT origin = {0, 0});
 // The topmost visible, enabled windowless control under a point in pixels.
