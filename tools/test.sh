@@ -120,6 +120,7 @@ wine_tiers() {
   export LIRKO_SUITE_DEFERRED=1
   run_suite "$preset-unit" wine "build/$preset/bin/lirko_unit_tests.exe" 600
   run_suite "$preset-emu" wine "build/$preset/bin/lirko_emu_tests.exe" 600
+  run_suite "$preset-win-utf8" wine "build/$preset/bin/lirko_win_utf8_tests.exe" 300
   filter='*'; [ "$preset" = win32 ] && filter='-PlayerControlWin.ThousandStartsAndStopsLeakNoHandle'
   LIRKO_CONTROL_CYCLES=$cycles LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-win" wine "build/$preset/bin/lirko_win_tests.exe" 1500 \
     --gtest_filter="$filter"

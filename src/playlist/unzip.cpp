@@ -26,7 +26,8 @@ bool IsDeviceName(std::string_view component) {
   // COM0-9, LPT0-9 and the superscript digits Windows also reserves, in the
   // ANSI code page or in UTF-8.
   const std::string_view digit = std::string_view(base).substr(3);
-  if (digit.size() == 2 && digit[0] == '\xC2') return digit[1] == '\xB9' || digit[1] == '\xB2' || digit[1] == '\xB3';
+  if (digit.size() == 2 && digit[0] == '\xC2')
+    return digit[1] == '\xB9' || digit[1] == '\xB2' || digit[1] == '\xB3';
   if (digit.size() != 1) return false;
   const auto last = static_cast<unsigned char>(digit[0]);
   return (last >= '0' && last <= '9') || last == 0xB9 || last == 0xB2 || last == 0xB3;

@@ -32,7 +32,7 @@ struct ZipEntryReport {
   std::uint16_t method = 0;
   std::uint32_t crc = 0;
   bool encrypted = false;
-  std::string name;  // stored name with "\" as folder separator
+  std::string name;      // stored name with "\" as folder separator
   bool nameFits = true;  // false: no place in the active code page, name empty
 };
 

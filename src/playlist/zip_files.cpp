@@ -103,11 +103,11 @@ int UnzipFiles(Services& services, ZipLists& lists, const std::string& archive, 
         mb::kOk | mb::kIconWarning, "Names refused");
   }
   if (const std::size_t count = callbacks.Unshowable(); count != 0) {
-    services.dialogs->MessageBox(
-        std::to_string(count) + (count == 1 ? " name" : " names") + " in " + archive +
-            " cannot be written in this system's code page, so " + (count == 1 ? "that file" : "those files") +
-            " cannot be played here. The other files are listed.",
-        mb::kOk | mb::kIconWarning, "Names refused");
+    services.dialogs->MessageBox(std::to_string(count) + (count == 1 ? " name" : " names") + " in " +
+                                     archive + " cannot be written in this system's code page, so " +
+                                     (count == 1 ? "that file" : "those files") +
+                                     " cannot be played here. The other files are listed.",
+                                 mb::kOk | mb::kIconWarning, "Names refused");
   }
   if (code != 0) {
     services.dialogs->MessageBox(

@@ -224,7 +224,8 @@ int ZipReader::ReadCentralDirectory(std::uint64_t cdOffset, std::uint64_t cdSize
     const std::size_t varLen = nameLen + extraLen + commentLen;
     if (cd.size() - at - kCentralSize < varLen) return kDamaged;
     e.storedNameSize = nameLen;
-    if (std::optional<std::string> name = MemberName(codes_, std::string_view(h + kCentralSize, nameLen), e.flags)) {
+    if (std::optional<std::string> name =
+            MemberName(codes_, std::string_view(h + kCentralSize, nameLen), e.flags)) {
       e.name = std::move(*name);
     } else {
       e.nameFits = false;

@@ -98,8 +98,8 @@ TEST_P(PlaylistCodeTest, EachLineIsSavedInTheLegacyCodePageWhereItHoldsItsNames)
 TEST_P(PlaylistCodeTest, HeldEntriesKeepTheirBytes) {
   const std::string gone = "Queue1=Path=E:\\Gon\xE9\\;Filename=\xE9.spc;Dur=20;ZF=";
   const std::string gone2 = "Queue2=Path=E:\\\xC3\xA9\\;Filename=x.spc;Dur=20;ZF=";
-  const std::string text = Lines({"[Queue]", "Queue0=Path=C:\\M\xFAsica\\;Filename=Caf\xE9.spc;Dur=90;ZF=",
-                                  gone, gone2});
+  const std::string text =
+      Lines({"[Queue]", "Queue0=Path=C:\\M\xFAsica\\;Filename=Caf\xE9.spc;Dur=90;ZF=", gone, gone2});
   fs.AddFile(kList, text);
   EditorQueue queue = ReadEditorQueue(services, kList);
   ASSERT_EQ(queue.usable.size(), 1u);
@@ -112,13 +112,16 @@ TEST_P(PlaylistCodeTest, HeldEntriesKeepTheirBytes) {
 }
 
 TEST_P(PlaylistCodeTest, AFileMarkedAsUtf8StaysUtf8) {
-  fs.AddFile(kList, "\xEF\xBB\xBF" + Lines({"[Queue]", "Queue0=Path=C:\\M\xC3\xBAsica\\;Filename=Caf\xC3\xA9.spc;Dur=90;ZF="}));
+  fs.AddFile(kList,
+             "\xEF\xBB\xBF" +
+                 Lines({"[Queue]", "Queue0=Path=C:\\M\xC3\xBAsica\\;Filename=Caf\xC3\xA9.spc;Dur=90;ZF="}));
   std::vector<QueueEntry> entries = ReadPlaybackQueue(services, kList);
   ASSERT_EQ(entries, (std::vector<QueueEntry>{{Active(kFolderUtf8), Active(kCafeUtf8), 90, ""}}));
   entries[0].Dur = 95;
   ASSERT_TRUE(SaveQueue(services, kList, entries));
   EXPECT_EQ(fs.Contents(kList),
-            "\xEF\xBB\xBF" + Lines({"[Queue]", "Queue0=Path=C:\\M\xC3\xBAsica\\;Filename=Caf\xC3\xA9.spc;Dur=95;ZF="}));
+            "\xEF\xBB\xBF" +
+                Lines({"[Queue]", "Queue0=Path=C:\\M\xC3\xBAsica\\;Filename=Caf\xC3\xA9.spc;Dur=95;ZF="}));
 }
 
 const CodeCase kCodeCases[] = {

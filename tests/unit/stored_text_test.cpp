@@ -142,7 +142,8 @@ const ProfileFileCase kProfileFileCases[] = {
     {"utf8 active LF", true, "\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, CodedProfileTest, ::testing::ValuesIn(kProfileFileCases), testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, CodedProfileTest, ::testing::ValuesIn(kProfileFileCases),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace lirko

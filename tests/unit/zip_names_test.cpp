@@ -136,9 +136,8 @@ TEST_P(ZipNamesTest, UnflaggedUtf8FromZipOnLinuxReadsAsUtf8) {
   EXPECT_EQ(UnzipFiles(services, lists, "C:\\U.ZIP", "", false, false, true, true, 0, 0), kOk);
   // With no place in the legacy code page, the Japanese names read as the
   // bytes earlier versions listed: shown garbled, unpacked under that name.
-  EXPECT_THAT(lists.ZipEntryNames,
-              ElementsAre(Active("caf\xC3\xA9.spc"), "\xE6\x97\xA5\xE6\x9C\xAC\\",
-                          "\xE6\x97\xA5\xE6\x9C\xAC\\\xE6\x9B\xB2.spc"));
+  EXPECT_THAT(lists.ZipEntryNames, ElementsAre(Active("caf\xC3\xA9.spc"), "\xE6\x97\xA5\xE6\x9C\xAC\\",
+                                               "\xE6\x97\xA5\xE6\x9C\xAC\\\xE6\x9B\xB2.spc"));
   EXPECT_TRUE(dialogs.shown.empty());
   ASSERT_EQ(UnzipFiles(services, lists, "C:\\U.ZIP", "C:\\OUT", false, true, false, false, 0, 0), kOk);
   EXPECT_EQ(files.Contents("C:\\OUT\\" + Active("caf\xC3\xA9.spc")), testing::ReadHostFile(base + ".d/0"));

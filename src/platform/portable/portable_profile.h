@@ -66,7 +66,8 @@ std::uint32_t ProfileWriteError(const Error& error);
 // in the ANSI code page wherever it holds them. Without one, bytes as stored.
 class PortableProfileFiles : public ProfileFiles {
  public:
-  explicit PortableProfileFiles(FileSystem& files, TextCodes* codes = nullptr) : files_(files), codes_(codes) {}
+  explicit PortableProfileFiles(FileSystem& files, TextCodes* codes = nullptr)
+      : files_(files), codes_(codes) {}
 
   // A file that cannot be read reads as empty, as a missing one does.
   std::string Read(const std::string& file, const std::string& section, const std::string& key,
