@@ -9,6 +9,7 @@
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_profile.h"
 #include "platform/win32/win32_text_codes.h"
+#include "playlist/playlist_file.h"
 #include "playlist/unzip.h"
 #include "unit/zip_builder.h"
 #include "win/profile_folder.h"
@@ -124,6 +125,30 @@ TEST_F(Utf8Adapters, MembersUnpackUnderTheirOwnNames) {
   ::RemoveDirectoryW((base + out + L"\u65E5\u672C").c_str());
   ::DeleteFileW((base + out + L"d\u00E9j\u00E0.spc").c_str());
   ::RemoveDirectoryW((base + L"\\out").c_str());
+}
+
+// A playlist an earlier version saved in 1252, read and saved again here.
+TEST_F(Utf8Adapters, ALegacyPlaylistReadsAndKeepsItsBytes) {
+  Services services;
+  services.files = &files;
+  services.profiles = &profiles;
+  services.codes = &codes;
+  const std::string songs = folder.Folder() + "\\M\xC3\xBAsica";
+  ASSERT_TRUE(::CreateDirectoryA(songs.c_str(), nullptr));
+  ProfileFolder::Put(songs + "\\Caf\xC3\xA9.spc", "song");
+  std::string legacyFolder = folder.Folder() + "\\M\xFAsica\\";
+  const std::string list =
+      folder.NewFile("[Queue]\r\nQueue0=Path=" + legacyFolder + ";Filename=Caf\xE9.spc;Dur=90;ZF=\r\n");
+  std::vector<QueueEntry> entries = ReadQueue(services, list);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Filename, "Caf\xC3\xA9.spc");
+  entries.push_back({folder.Folder() + "\\", "\xE6\x97\xA5.spc", 30, ""});
+  ASSERT_TRUE(SaveQueue(services, list, entries));
+  EXPECT_EQ(files.ReadWholeFile(list),
+            "[Queue]\r\nQueue0=Path=" + legacyFolder + ";Filename=Caf\xE9.spc;Dur=90;ZF=\r\n" +
+                "Queue1=Path=" + folder.Folder() + "\\;Filename=\xE6\x97\xA5.spc;Dur=30;ZF=\r\n");
+  ::DeleteFileA((songs + "\\Caf\xC3\xA9.spc").c_str());
+  ::RemoveDirectoryA(songs.c_str());
 }
 
 }  // namespace
