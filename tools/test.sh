@@ -165,7 +165,7 @@ echo "  under Wine: $((SECONDS - wine_began)) s"
 echo "== tier 2: unit and adapter tests under Wine"
 tier_fail=$build_failures
 for preset in "${built[@]}"; do
-  for suite in unit emu win; do count_suite "$preset-$suite"; done
+  for suite in unit emu win win-utf8; do count_suite "$preset-$suite"; done
 done
 [ -n "$handles" ] && count_suite "$handles-win-handles"
 end_tier "tier 2 wine"
