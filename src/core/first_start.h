@@ -15,7 +15,8 @@ inline constexpr std::string_view kPortableMarker = "portable.txt";
 inline constexpr std::string_view kOwnPlayerExe = "lirkospc.exe";
 
 // The settings file's full path: beside the program when the portable marker
-// is there, otherwise in the Windows folder.
+// is there, otherwise in the Windows folder, or in the user's VirtualStore
+// where a program the system does not redirect may not write there.
 std::string SettingsFilePath(FileSystem& files, const std::string& appPath);
 
 // With none of the four players named, our own player beside the program

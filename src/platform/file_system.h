@@ -92,6 +92,22 @@ class FileSystem {
   virtual std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) = 0;
   // Creates the file or empties an existing one.
   virtual std::unique_ptr<WritableFile> CreateForWriting(const std::string& path) = 0;
+  // Where the system would keep this program's own copy of a file in a
+  // protected folder, had it redirected the program's writes there (it does
+  // for 32-bit programs without an execution level, never for 64-bit ones):
+  // the user's VirtualStore, where 32-bit programs, the launcher among them,
+  // read the file from once they have written it. Empty where the system
+  // redirects this program's writes itself or has no such store.
+  virtual std::string VirtualStorePath(const std::string& path) {
+    (void)path;
+    return {};
+  }
+  // True when this user may write path (held by another program for a moment
+  // counts). An existing file is left as it was; a missing one stays missing.
+  virtual bool CanWriteFile(const std::string& path) {
+    (void)path;
+    return true;
+  }
   // Bytes the caller may still write below an existing folder; nullopt when
   // the system cannot tell.
   virtual std::optional<std::uint64_t> FreeSpace(const std::string& folder) {

@@ -109,6 +109,7 @@ std::string FakeFileSystem::ReadWholeFile(const std::string& path) {
 
 void FakeFileSystem::WriteWholeFile(const std::string& path, const std::string& data) {
   const std::string parent = Parent(path);
+  if (refusedFolders.count(parent) != 0) throw Error(kErrPermissionDenied, "Permission denied");
   if (!parent.empty() && folders_.count(parent) == 0) throw Error(kErrPathNotFound, "Path not found");
   if (Entry* e = Find(path)) {
     if (e->locked || e->readOnly) throw Error(kErrPermissionDenied, "Permission denied");
@@ -117,6 +118,15 @@ void FakeFileSystem::WriteWholeFile(const std::string& path, const std::string& 
     AddFile(path, data);
   }
   ++writes;
+}
+
+std::string FakeFileSystem::VirtualStorePath(const std::string& path) {
+  if (virtualStore.empty() || path.size() < 3 || path[1] != ':') return {};
+  return virtualStore + path.substr(2);
+}
+
+bool FakeFileSystem::CanWriteFile(const std::string& path) {
+  return refusedFolders.count(Parent(path)) == 0 && folders_.count(Parent(path)) != 0;
 }
 
 namespace {

@@ -69,6 +69,14 @@ class FakeFileSystem : public FileSystem {
   // disk that fills while written (another program's doing) can be shown.
   std::optional<std::uint64_t> FreeSpace(const std::string& folder) override;
   std::optional<std::uint64_t> freeSpace;
+  // Where VirtualStorePath puts a file's copy (its path without the drive
+  // below this folder); empty, as for a program the system redirects.
+  std::string virtualStore;
+  // Folders whose files this user may not write, as the Windows folder
+  // without administrator rights.
+  std::set<std::string> refusedFolders;
+  std::string VirtualStorePath(const std::string& path) override;
+  bool CanWriteFile(const std::string& path) override;
 
   static std::string Key(const std::string& path);
   static std::string Parent(const std::string& path);

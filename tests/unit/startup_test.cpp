@@ -245,6 +245,62 @@ TEST_F(StartupTest, PortableMarkerPutsTheSettingsBesideTheProgram) {
   }
 }
 
+// A copy the system does not redirect (64-bit) may not write the Windows
+// folder without administrator rights: it takes the user's VirtualStore copy,
+// which 32-bit copies and the launcher read, and makes it from the Windows
+// folder's file when it must, so no setting is lost or kept from the others.
+TEST_F(StartupTest, ACopyTheSystemDoesNotRedirectKeepsItsSettingsInTheVirtualStore) {
+  const std::string store = "C:\\Users\\u\\AppData\\Local\\VirtualStore";
+  const std::string inWindows = "D:\\WIN\\PemberfoldPlugins.ini";
+  const std::string inStore = store + "\\WIN\\PemberfoldPlugins.ini";
+  struct Case {
+    const char* name;
+    bool redirected;      // the system keeps the store itself (32-bit)
+    bool refused;         // the Windows folder refuses this user
+    const char* windows;  // the Windows folder's file; nullptr: none
+    const char* copy;     // the store's copy; nullptr: none
+    bool portable;
+    bool blocked;  // a file stands where the store's folder must go
+    std::string settings;
+    const char* storeHolds;  // the store's copy afterwards; nullptr: none
+  };
+  const Case cases[] = {
+      {"redirected by the system", true, true, "[a]", nullptr, false, false, inWindows, nullptr},
+      {"Windows folder writable", false, false, "[a]", nullptr, false, false, inWindows, nullptr},
+      {"refused, no file yet", false, true, nullptr, nullptr, false, false, inStore, nullptr},
+      {"refused, file copied", false, true, "[VAROzoriv]\r\nPlayer0=E:\\p.exe\r\n", nullptr, false, false,
+       inStore, "[VAROzoriv]\r\nPlayer0=E:\\p.exe\r\n"},
+      {"the store's copy wins", false, false, "[old]", "[new]", false, false, inStore, "[new]"},
+      {"portable wins", false, true, "[a]", "[b]", true, false, "E:\\Lirko\\PemberfoldPlugins.ini", "[b]"},
+      {"no store can be made", false, true, "[a]", nullptr, false, true, inWindows, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeFileSystem files;
+    files.windowsDir = "D:\\WIN";
+    files.AddFolder("D:\\WIN");
+    files.AddFolder("C:\\Users\\u\\AppData\\Local");
+    if (!c.redirected) files.virtualStore = store;
+    if (c.refused) files.refusedFolders.insert(testing::FakeFileSystem::Key("D:\\WIN"));
+    if (c.windows) files.AddFile(inWindows, c.windows);
+    if (c.copy) files.AddFile(inStore, c.copy);
+    if (c.portable) files.AddFile("E:\\Lirko\\portable.txt");
+    if (c.blocked) files.AddFile(store);
+    services.files = &files;
+    services.AppPath = "E:\\Lirko";
+    Main(services, "", roads);
+    EXPECT_EQ(services.Filename, c.settings);
+    if (c.storeHolds) {
+      EXPECT_EQ(files.Contents(inStore), c.storeHolds);
+    } else {
+      EXPECT_FALSE(files.Exists(inStore));
+    }
+    if (c.windows) {
+      EXPECT_EQ(files.Contents(inWindows), c.windows);  // the Windows folder's file untouched
+    }
+  }
+}
+
 // A start with no player named names our own player beside the program as
 // player 0 and chooses it; a player the user named stays as it is.
 TEST_F(StartupTest, FirstStartNamesOurOwnPlayerWhenNoneIsNamed) {

@@ -1,4 +1,5 @@
 // The real file system adapter against real folders under Wine.
+#include <shlobj.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,40 @@ TEST_F(FileSystemAdapter, WholeFileReadAndWriteAndTheirErrors) {
   } catch (const Error& e) {
     EXPECT_EQ(e.Number(), kErrPathNotFound);
   }
+}
+
+// A writability probe must never change the file it probes.
+TEST_F(FileSystemAdapter, CanWriteFileLeavesFilesAsTheyWereAndTellsAMissingFolder) {
+  const std::string kept = Make("kept.ini", "[VAROzoriv]\r\nA=1\r\n");
+  EXPECT_TRUE(fs.CanWriteFile(kept));
+  EXPECT_EQ(fs.ReadWholeFile(kept), "[VAROzoriv]\r\nA=1\r\n");
+  const std::string made = dir + "\\made.ini";
+  EXPECT_TRUE(fs.CanWriteFile(made));
+  EXPECT_EQ(::GetFileAttributesA(made.c_str()), INVALID_FILE_ATTRIBUTES);  // no probe left behind
+  EXPECT_FALSE(fs.CanWriteFile(dir + "\\no such folder\\x.ini"));
+}
+
+// Where the system does not redirect this program, the store is the user's
+// VirtualStore, holding the path without its drive, as 32-bit programs see it.
+TEST_F(FileSystemAdapter, VirtualStorePathIsBelowTheUsersLocalAppData) {
+  const std::string inWindows = fs.WindowsDirectory() + "\\PemberfoldPlugins.ini";
+  const std::string store = fs.VirtualStorePath(inWindows);
+  HANDLE token = nullptr;
+  ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+  DWORD virtualized = 0;
+  DWORD size = 0;
+  const BOOL known =
+      ::GetTokenInformation(token, TokenVirtualizationEnabled, &virtualized, sizeof virtualized, &size);
+  ::CloseHandle(token);
+  if (!known || virtualized) {
+    EXPECT_EQ(store, "");
+    return;
+  }
+  char local[MAX_PATH] = {};
+  ASSERT_TRUE(
+      SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)));
+  EXPECT_EQ(store, std::string(local) + "\\VirtualStore" + inWindows.substr(2));
+  EXPECT_EQ(fs.VirtualStorePath("\\\\server\\share\\x.ini"), "");
 }
 
 TEST(InstancesAdapter, MessageNumberIsSharedByName) {

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include <shlobj.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -286,6 +287,42 @@ std::optional<std::uint64_t> Win32FileSystem::FreeSpace(const std::string& folde
 
 // No guessed fallback: a made-up folder (once "C:\TEMP") may be someone
 // else's, and the program empties the one it is given.
+std::string Win32FileSystem::VirtualStorePath(const std::string& path) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  DWORD virtualized = 0;
+  DWORD size = 0;
+  // Fails before Vista, which has no store and redirects nothing.
+  const BOOL known =
+      ::GetTokenInformation(token, TokenVirtualizationEnabled, &virtualized, sizeof virtualized, &size);
+  ::CloseHandle(token);
+  if (!known || virtualized) return {};
+  if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return {};
+  char folder[MAX_PATH + 1] = {};
+  if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
+    return {};
+  std::string store(folder);
+  if (store.empty()) return {};
+  if (store.back() == '\\') store.pop_back();
+  return store + "\\VirtualStore" + path.substr(2);
+}
+
+bool Win32FileSystem::CanWriteFile(const std::string& path) {
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) return true;
+  if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
+    // A probe of our own that is gone again once closed.
+    FileHandle probe(::CreateFileA(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (probe) return true;
+  }
+  // A file another program holds for a moment is still ours to write.
+  const DWORD error = ::GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 std::string Win32FileSystem::TempDirectory() {
   char buffer[MAX_PATH + 1] = {};
   DWORD n = ::GetTempPathA(sizeof buffer, buffer);

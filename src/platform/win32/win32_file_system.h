@@ -23,6 +23,8 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<ReadableFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<WritableFile> CreateForWriting(const std::string& path) override;
   std::optional<std::uint64_t> FreeSpace(const std::string& folder) override;
+  std::string VirtualStorePath(const std::string& path) override;
+  bool CanWriteFile(const std::string& path) override;
 };
 
 }  // namespace lirko::win32
