@@ -34,7 +34,18 @@ execute_process(COMMAND ${ZIP} -q -X - SONG01.SPC set/TRACK.ZS1 COMMAND cat
 execute_process(COMMAND ${ZIP} -q -X - - COMMAND cat INPUT_FILE ${SRC}/notes.txt
                 OUTPUT_FILE ${OUT}/stdin64.zip WORKING_DIRECTORY ${SRC} RESULT_VARIABLE rc)
 
-foreach(name deflated stored password empty streamed stdin64)
+# Names beyond ASCII as zip on Linux stores them: UTF-8 bytes, host Unix,
+# without the UTF-8 flag.
+file(MAKE_DIRECTORY ${SRC}/unicode/日本)
+file(WRITE "${SRC}/unicode/café.spc" "SNES-SPC700 Sound File Data v0.30\ncafé")
+file(WRITE "${SRC}/unicode/日本/曲.spc" "SNES-SPC700 Sound File Data v0.30\nkyoku")
+execute_process(COMMAND ${ZIP} -q -X -r ${OUT}/unicode.zip café.spc 日本
+                WORKING_DIRECTORY ${SRC}/unicode RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zip of the names beyond ASCII failed")
+endif()
+
+foreach(name deflated stored password empty streamed stdin64 unicode)
   set(archive ${OUT}/${name}.zip)
   execute_process(COMMAND ${UNZIP} -Z1 ${archive} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
   if(name STREQUAL "empty")

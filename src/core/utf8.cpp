@@ -1,5 +1,9 @@
 #include "core/utf8.h"
 
+#include <optional>
+
+#include "platform/text_codes.h"
+
 namespace lirko {
 
 bool IsUtf8(std::string_view text) {
@@ -46,6 +50,33 @@ std::size_t Utf8FittingUnits(std::string_view utf8, std::size_t units) {
     i += length;
   }
   return i;
+}
+
+bool HasHighBytes(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+std::string ActiveFromStored(TextCodes* codes, std::string_view stored) {
+  if (codes == nullptr || !HasHighBytes(stored)) return std::string(stored);
+  if (IsUtf8(stored)) {
+    if (std::optional<std::string> active = codes->ActiveFromUtf8(stored)) return *active;
+  }
+  return codes->ActiveFromLegacy(stored).value_or(std::string(stored));
+}
+
+std::string StoredFromActive(TextCodes* codes, std::string_view active) {
+  if (codes == nullptr || !HasHighBytes(active)) return std::string(active);
+  // Legacy text that happens to be well-formed UTF-8 ("Ã©") would read back
+  // as another text: such a value goes as UTF-8.
+  if (std::optional<std::string> legacy = codes->LegacyFromActive(active)) {
+    if (ActiveFromStored(codes, *legacy) == active) return *legacy;
+  }
+  std::string utf8 = codes->Utf8FromActive(active);
+  if (!utf8.empty() && ActiveFromStored(codes, utf8) == active) return utf8;
+  return std::string(active);
 }
 
 }  // namespace lirko

@@ -356,7 +356,7 @@ std::optional<std::int32_t> FrmPlaylistControl::BoxDuration() const {
 }
 
 void FrmPlaylistControl::Add() {
-  SongTimes times(*Svc().files);
+  SongTimes times(*Svc().files, Svc().codes);
   AddOne(Settings(Svc()).ReadSwitch(key::kPlaylistTimesFromTags), times);
 }
 
@@ -402,7 +402,7 @@ void FrmPlaylistControl::Remove() {
 }
 
 void FrmPlaylistControl::AddAllFiles() {
-  SongTimes times(*Svc().files);
+  SongTimes times(*Svc().files, Svc().codes);
   const bool timesFromTags = Settings(Svc()).ReadSwitch(key::kPlaylistTimesFromTags);
   ui::ListBox& shown = ShownList();
   const std::int32_t count = shown.ListCount();

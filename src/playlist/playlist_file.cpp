@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/helpers.h"
 #include "core/numeric.h"
+#include "core/utf8.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/portable/portable_profile.h"
@@ -154,13 +155,6 @@ EntryFields FieldsOf(std::string_view list) {
   }
 }
 
-bool HasHighBytes(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
-}
-
 // The profile functions decode a file that starts with a byte-order mark;
 // our parser reads bytes, which agree with them only for UTF-8 that is plain
 // ASCII. Other such files go key by key through the profile functions.
@@ -189,10 +183,11 @@ std::optional<std::size_t> IndexOf(std::string_view name) {
 }
 
 // The values of the "Queue" section from one read of the file, by entry
-// index, as a profile read per key returns them.
+// index, as a profile read per key returns them (in the active code page
+// when given the port).
 class OneRead {
  public:
-  explicit OneRead(std::string_view text) {
+  explicit OneRead(std::string_view text, TextCodes* codes = nullptr) : codes_(codes) {
     // A saved entry's line is longer than this, so the room made here is
     // enough for a whole saved playlist and the slots never move.
     constexpr std::size_t kShortestLine = 32;
@@ -215,7 +210,8 @@ class OneRead {
   // How many entries there can be, to make room for them at once.
   std::size_t Count() const { return count_; }
 
-  // A view into the text read, valid while it lives.
+  // A view into the text read, valid while it lives, or, for text beyond
+  // ASCII, until the next call.
   std::string_view operator()(std::size_t index) const {
     Slot slot;
     if (index < byIndex_.size()) {
@@ -225,7 +221,10 @@ class OneRead {
     }
     if (!slot.data) return {};
     // As the store's buffer holds it; the parser has cut it at a NUL already.
-    return std::string_view(slot.data, std::min(slot.size, CfgWriter::kProfileBuffer - 1));
+    const std::string_view stored(slot.data, std::min(slot.size, CfgWriter::kProfileBuffer - 1));
+    if (!codes_ || !HasHighBytes(stored)) return stored;
+    decoded_ = ActiveFromStored(codes_, stored);
+    return decoded_;
   }
 
  private:
@@ -238,6 +237,8 @@ class OneRead {
   std::vector<Slot> byIndex_;
   std::unordered_map<std::size_t, Slot> beyond_;
   std::size_t count_ = 0;
+  TextCodes* codes_;
+  mutable std::string decoded_;
 };
 
 // One store call per key, as the format was first read.
@@ -456,21 +457,21 @@ std::vector<QueueEntry> ReadPlaybackQueue(Services& services, const std::string&
   const std::optional<std::string> text = ReadText(services, file);
   if (!text) return {};
   if (SystemDecodes(*text)) return ReadPlaybackQueueByKey(services, file);
-  return PlaybackEntries(OneRead(*text));
+  return PlaybackEntries(OneRead(*text, services.codes));
 }
 
 std::vector<QueueEntry> ReadQueue(Services& services, const std::string& file) {
   const std::optional<std::string> text = ReadText(services, file);
   if (!text) return {};
   if (SystemDecodes(*text)) return ReadQueueByKey(services, file);
-  return UsableEntries(*services.files, OneRead(*text));
+  return UsableEntries(*services.files, OneRead(*text, services.codes));
 }
 
 EditorQueue ReadEditorQueue(Services& services, const std::string& file) {
   const std::optional<std::string> text = ReadText(services, file);
   if (!text) return {};
   if (SystemDecodes(*text)) return EditorEntries(*services.files, ByKey(services, file));
-  return EditorEntries(*services.files, OneRead(*text));
+  return EditorEntries(*services.files, OneRead(*text, services.codes));
 }
 
 std::vector<QueueEntry> ReadPlaybackQueueByKey(Services& services, const std::string& file) {
@@ -512,7 +513,8 @@ bool SaveQueue(Services& services, const std::string& file, std::vector<QueueEnt
   writes.reserve(total + kCleanupMisses);
   for (std::size_t i = 0; i < total; ++i) {
     if (lists[i].size() > CfgWriter::kLongValueWarning) WarnLongValue(services);
-    writes.push_back({QueueKey(i), std::move(lists[i])});
+    // Each line in the ANSI code page where its names fit it, else in UTF-8.
+    writes.push_back({QueueKey(i), StoredFromActive(services.codes, lists[i])});
     if (progress && (i + 1) % kProgressStep == 0 && i + 1 < total) progress(i + 1, total);
   }
   // Keys left over from a longer playlist are emptied, up to the tenth empty

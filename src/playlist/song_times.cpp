@@ -22,7 +22,7 @@ struct EnoughRead {};
 
 }  // namespace
 
-SongTimes::SongTimes(FileSystem& files) : files_(files) {}
+SongTimes::SongTimes(FileSystem& files, TextCodes* codes) : files_(files), codes_(codes) {}
 SongTimes::~SongTimes() = default;
 
 std::optional<std::int32_t> SongTimes::FolderSong(const std::string& folder, const std::string& name) {
@@ -39,9 +39,11 @@ bool SongTimes::OpenArchive(const std::string& archive) {
   try {
     file_ = files_.OpenForReading(archive);
     reader_ = std::make_unique<ZipReader>();
-    if (reader_->Open(*file_) != unzip_code::kOk) return false;
+    if (reader_->Open(*file_, codes_) != unzip_code::kOk) return false;
     const auto& entries = reader_->Entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) members_.emplace(ReportedName(entries[i].name), i);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].nameFits) members_.emplace(ReportedName(entries[i].name), i);
+    }
     archiveOk_ = true;
   } catch (const Error&) {
   }

@@ -12,11 +12,13 @@ namespace lirko {
 
 class FileSystem;
 class ReadableFile;
+class TextCodes;
 class ZipReader;
 
 class SongTimes {
  public:
-  explicit SongTimes(FileSystem& files);
+  // Member names in the active code page when given the port.
+  explicit SongTimes(FileSystem& files, TextCodes* codes = nullptr);
   ~SongTimes();
   SongTimes(const SongTimes&) = delete;
   SongTimes& operator=(const SongTimes&) = delete;
@@ -33,6 +35,7 @@ class SongTimes {
   bool OpenArchive(const std::string& archive);
 
   FileSystem& files_;
+  TextCodes* codes_;
   std::string archive_;
   bool archiveOk_ = false;
   std::unique_ptr<ReadableFile> file_;

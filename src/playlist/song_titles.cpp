@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::size_t kFieldSize = 32;
 
-bool HasHighBytes(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 // A full field may end inside a UTF-8 character: the length of the UTF-8
 // text before it, when the rest is UTF-8 with letters beyond ASCII (a lone
 // legacy letter at the end, "Caf\xE9", is no evidence of UTF-8).
@@ -105,11 +101,11 @@ std::optional<std::string> SongNames::MemberHeader(const QueueEntry& entry) {
     archive_ = std::make_unique<Archive>();
     archive_->path = entry.ZF;
     archive_->file = services_.files->OpenForReading(entry.ZF);
-    archive_->open = archive_->reader.Open(*archive_->file) == unzip_code::kOk;
+    archive_->open = archive_->reader.Open(*archive_->file, services_.codes) == unzip_code::kOk;
   }
   if (!archive_->open) return std::nullopt;
   for (const ZipEntry& member : archive_->reader.Entries()) {
-    if (member.IsFolder() || member.IsLink() || member.Encrypted()) continue;
+    if (!member.nameFits || member.IsFolder() || member.IsLink() || member.Encrypted()) continue;
     if (!MatchesMemberPattern(member.name, entry.Filename)) continue;
     // Only the header is wanted: the sink stops the unpacking once it has it.
     struct Enough {};

@@ -22,9 +22,14 @@ bool IsDeviceName(std::string_view component) {
   while (!base.empty() && base.back() == ' ') base.pop_back();
   static constexpr std::array<std::string_view, 6> kFixed = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   if (std::find(kFixed.begin(), kFixed.end(), base) != kFixed.end() || base == "CLOCK$") return true;
-  if (base.size() != 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0)) return false;
-  // COM0-9, LPT0-9 and the superscript digits Windows also reserves.
-  const auto last = static_cast<unsigned char>(base[3]);
+  if (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0) return false;
+  // COM0-9, LPT0-9 and the superscript digits Windows also reserves, in the
+  // ANSI code page or in UTF-8.
+  const std::string_view digit = std::string_view(base).substr(3);
+  if (digit.size() == 2 && digit[0] == '\xC2')
+    return digit[1] == '\xB9' || digit[1] == '\xB2' || digit[1] == '\xB3';
+  if (digit.size() != 1) return false;
+  const auto last = static_cast<unsigned char>(digit[0]);
   return (last >= '0' && last <= '9') || last == 0xB9 || last == 0xB2 || last == 0xB3;
 }
 
@@ -178,7 +183,7 @@ std::vector<bool> Extractor::FindOverlaps() const {
   for (const std::size_t i : order) {
     const ZipEntry& e = entries[i];
     if (e.localHeaderOffset < reach) overlaps[i] = true;
-    const std::uint64_t minEnd = e.localHeaderOffset + 30 + e.name.size();
+    const std::uint64_t minEnd = e.localHeaderOffset + 30 + e.storedNameSize;
     const std::uint64_t end = e.compressedSize > UINT64_MAX - minEnd ? UINT64_MAX : minEnd + e.compressedSize;
     reach = std::max(reach, end);
   }
@@ -230,6 +235,14 @@ bool Extractor::MakeSubfolders(const std::string& relative) {
 }
 
 void Extractor::ExtractOne(const ZipEntry& entry, bool overlaps) {
+  if (!entry.nameFits) {
+    // Left where it is: no name the user could be shown would be the one written.
+    try {
+      callbacks_.Print("a member whose name has no place in this system's code page was not unpacked");
+    } catch (...) {
+    }
+    return;
+  }
   const std::string shown = ReportedName(entry.name);
   const bool keep = request_.keepFolders;
   if (entry.IsLink()) return Fail(kUnsafeName, shown, "links are not unpacked");
@@ -435,7 +448,7 @@ int Unzip(FileSystem& files, const UnzipRequest& request, UnzipCallbacks& callba
   ZipReader reader;
   int code = kDamaged;
   try {
-    code = reader.Open(*archive);
+    code = reader.Open(*archive, request.codes);
   } catch (const Error& e) {
     say(e.Description());
   }
@@ -459,6 +472,11 @@ int Unzip(FileSystem& files, const UnzipRequest& request, UnzipCallbacks& callba
   std::vector<std::size_t> selected;
   const auto& entries = reader.Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    // A name without a place in the code page matches no name the caller has.
+    if (!entries[i].nameFits) {
+      if (include.empty() && request.listOnly) selected.push_back(i);
+      continue;
+    }
     if ((include.empty() || matchesAny(entries[i].name, include)) && !matchesAny(entries[i].name, exclude)) {
       selected.push_back(i);
     }
@@ -482,6 +500,7 @@ int Unzip(FileSystem& files, const UnzipRequest& request, UnzipCallbacks& callba
       r.crc = e.crc;
       r.encrypted = e.Encrypted();
       r.name = ReportedName(e.name);
+      r.nameFits = e.nameFits;
       try {
         callbacks.Entry(r);
       } catch (...) {

@@ -12,6 +12,7 @@
 namespace lirko {
 
 class FileSystem;
+class TextCodes;
 
 // Answers of the overwrite question.
 inline constexpr int kReplaceNo = 100;    // leave this file
@@ -31,7 +32,8 @@ struct ZipEntryReport {
   std::uint16_t method = 0;
   std::uint32_t crc = 0;
   bool encrypted = false;
-  std::string name;  // stored name with "\" as folder separator
+  std::string name;      // stored name with "\" as folder separator
+  bool nameFits = true;  // false: no place in the active code page, name empty
 };
 
 class UnzipCallbacks {
@@ -58,6 +60,8 @@ struct UnzipRequest {
   // an empty include list means every member, empty elements are ignored.
   std::span<const std::string> include;
   std::span<const std::string> exclude;
+  // Names in the active code page (ZipReader::Open); null: the stored bytes.
+  TextCodes* codes = nullptr;
 };
 
 int Unzip(FileSystem& files, const UnzipRequest& request, UnzipCallbacks& callbacks);

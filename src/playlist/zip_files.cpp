@@ -60,6 +60,10 @@ int UnzipFilesCallbacks::Password(std::string_view) { return kPasswordNone; }
 
 void UnzipFilesCallbacks::Entry(const ZipEntryReport& entry) {
   try {
+    if (!entry.nameFits) {
+      ++unshowable_;
+      return;
+    }
     std::string name = TrimAtNull(std::string_view(entry.name).substr(0, kZipNameLimit));
     if (HoldsControl(name)) {
       refused_.push_back(std::move(name));
@@ -87,6 +91,7 @@ int UnzipFiles(Services& services, ZipLists& lists, const std::string& archive, 
   request.keepFolders = keepFolders;
   request.include = Used(lists.IncludeList, includeCount);
   request.exclude = Used(lists.ExcludeList, excludeCount);
+  request.codes = services.codes;
   UnzipFilesCallbacks callbacks(services, lists);
   const int code = Unzip(*services.files, request, callbacks);
   if (!callbacks.Refused().empty()) {
@@ -96,6 +101,13 @@ int UnzipFiles(Services& services, ZipLists& lists, const std::string& archive, 
             " held a line break or another control character and cannot be used, such as \"" +
             Shown(callbacks.Refused().front()) + "\". The other files are listed.",
         mb::kOk | mb::kIconWarning, "Names refused");
+  }
+  if (const std::size_t count = callbacks.Unshowable(); count != 0) {
+    services.dialogs->MessageBox(std::to_string(count) + (count == 1 ? " name" : " names") + " in " +
+                                     archive + " cannot be written in this system's code page, so " +
+                                     (count == 1 ? "that file" : "those files") +
+                                     " cannot be played here. The other files are listed.",
+                                 mb::kOk | mb::kIconWarning, "Names refused");
   }
   if (code != 0) {
     services.dialogs->MessageBox(

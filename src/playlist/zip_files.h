@@ -40,15 +40,19 @@ class UnzipFilesCallbacks : public UnzipCallbacks {
   int Print(std::string_view text) override;
   int Replace(std::string_view path) override;
   int Password(std::string_view member) override;
-  // Adds the member's name to the list, unless it holds a control character.
+  // Adds the member's name to the list, unless it holds a control character
+  // or has no place in the active code page.
   void Entry(const ZipEntryReport& entry) override;
-  // The names left out of the list.
+  // The names left out for a control character.
   const std::vector<std::string>& Refused() const { return refused_; }
+  // How many were left out for the code page.
+  std::size_t Unshowable() const { return unshowable_; }
 
  private:
   Services& services_;
   ZipLists& lists_;
   std::vector<std::string> refused_;
+  std::size_t unshowable_ = 0;
 };
 
 }  // namespace lirko

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/utf8.h"
 #include "platform/file_system.h"
+#include "platform/text_codes.h"
 
 namespace lirko {
 namespace {
@@ -72,6 +74,19 @@ bool ApplyZip64Extra(const char* extra, std::size_t length, ZipEntry& e, bool si
 
 }  // namespace
 
+std::optional<std::string> MemberName(TextCodes* codes, std::string_view stored, std::uint16_t flags) {
+  if (codes == nullptr) return std::string(stored);
+  if ((flags & kZipUtf8Flag) != 0) {
+    if (!IsUtf8(stored)) return std::nullopt;
+    return codes->ActiveFromUtf8(stored);
+  }
+  if (!HasHighBytes(stored)) return std::string(stored);
+  if (IsUtf8(stored)) {
+    if (std::optional<std::string> name = codes->ActiveFromUtf8(stored)) return name;
+  }
+  return codes->ActiveFromLegacy(stored);
+}
+
 void ZipReader::InflaterDeleter::operator()(z_stream_s* z) const {
   inflateEnd(z);
   delete z;
@@ -95,8 +110,9 @@ bool ZipReader::ReadExact(std::uint64_t offset, char* buffer, std::size_t count)
   return file_->ReadAt(offset, buffer, count) == count;
 }
 
-int ZipReader::Open(ReadableFile& file) {
+int ZipReader::Open(ReadableFile& file, TextCodes* codes) {
   file_ = &file;
+  codes_ = codes;
   size_ = file.Size();
   shift_ = 0;
   entries_.clear();
@@ -207,7 +223,13 @@ int ZipReader::ReadCentralDirectory(std::uint64_t cdOffset, std::uint64_t cdSize
     e.localHeaderOffset = Get32(h + 42);
     const std::size_t varLen = nameLen + extraLen + commentLen;
     if (cd.size() - at - kCentralSize < varLen) return kDamaged;
-    e.name.assign(h + kCentralSize, nameLen);
+    e.storedNameSize = nameLen;
+    if (std::optional<std::string> name =
+            MemberName(codes_, std::string_view(h + kCentralSize, nameLen), e.flags)) {
+      e.name = std::move(*name);
+    } else {
+      e.nameFits = false;
+    }
     constexpr std::uint32_t kSat = 0xFFFFFFFFu;
     if (!ApplyZip64Extra(h + kCentralSize + nameLen, extraLen, e, e.uncompressedSize == kSat,
                          e.compressedSize == kSat, e.localHeaderOffset == kSat)) {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct z_stream_s;
@@ -37,7 +39,11 @@ inline constexpr std::uint64_t kRatioCheckedAbove = 1ull << 20;
 inline constexpr std::uint64_t kMaxRatio = 1000;
 
 struct ZipEntry {
-  std::string name;  // as stored, folder separators unchanged
+  // In the active code page (as stored without the port), folder separators
+  // unchanged; empty when it has no place there (nameFits false).
+  std::string name;
+  std::size_t storedNameSize = 0;
+  bool nameFits = true;
   std::uint16_t versionMadeBy = 0;
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
@@ -55,11 +61,25 @@ struct ZipEntry {
   bool IsLink() const;
 };
 
+class TextCodes;
+
+// General purpose flag bit 11: the name and comment are UTF-8.
+inline constexpr std::uint16_t kZipUtf8Flag = 0x0800;
+
+// A stored member name in the active code page: UTF-8 when flagged so
+// (nullopt when it is no UTF-8), otherwise by the stored-text rule of
+// core/utf8.h (UTF-8 where well-formed beyond ASCII, as Unix and macOS tools
+// write it unflagged; else the system's ANSI code page, which on a Japanese
+// system is the CP932 Japanese tools write). Nullopt when the active code
+// page has no place for it. Without the port, the stored bytes.
+std::optional<std::string> MemberName(TextCodes* codes, std::string_view stored, std::uint16_t flags);
+
 class ZipReader {
  public:
-  // Reads only the end records and the central directory. Returns kOk or
-  // kDamaged; the file must outlive the reader.
-  int Open(ReadableFile& file);
+  // Reads only the end records and the central directory, names in the
+  // active code page when given the port. Returns kOk or kDamaged; the file
+  // must outlive the reader.
+  int Open(ReadableFile& file, TextCodes* codes = nullptr);
   const std::vector<ZipEntry>& Entries() const { return entries_; }
 
   // Unpacks one member, handing the bytes to sink in chunks. Checks the
@@ -79,6 +99,7 @@ class ZipReader {
   int Inflate(const ZipEntry& entry, std::uint64_t dataStart, const Sink& sink);
 
   ReadableFile* file_ = nullptr;
+  TextCodes* codes_ = nullptr;
   std::uint64_t size_ = 0;
   std::uint64_t shift_ = 0;  // bytes in front of the archive (self-extractors)
   std::uint64_t cdStart_ = 0;

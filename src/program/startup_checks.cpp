@@ -1,11 +1,14 @@
 #include "program/startup_checks.h"
 
 #include <exception>
+#include <optional>
+#include <string_view>
 
 #include "core/cfg_writer.h"
 #include "core/helpers.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
+#include "platform/text_codes.h"
 #include "playlist/zip_files.h"
 
 namespace lirko {
@@ -16,9 +19,20 @@ namespace {
 constexpr int kEmptyRunEndsSearch = 10;
 constexpr const char* kPluginKeys[] = {"Name", "Enabled", "EXEPath", "ParameterType"};
 
-bool IsOurPluginName(const std::string& name) {
-  // "Lirké" in the ANSI code page, in either case of its last letter.
-  return EqualsNoCase(name, "Lirko") || EqualsNoCase(name, "Lirk\xE9") || EqualsNoCase(name, "Lirk\xC9");
+bool IsOurPluginName(TextCodes* codes, const std::string& name) {
+  if (EqualsNoCase(name, "Lirko")) return true;
+  // "Lirké", in either case of its last letter, as the active code page
+  // spells it: the settings store reads the list's legacy and UTF-8 text
+  // alike into it. Without the port, the ANSI bytes.
+  struct Spelling {
+    std::string_view utf8, ansi;
+  };
+  for (const Spelling& s : {Spelling{"Lirk\xC3\xA9", "Lirk\xE9"}, Spelling{"Lirk\xC3\x89", "Lirk\xC9"}}) {
+    const std::optional<std::string> spelled =
+        codes ? codes->ActiveFromUtf8(s.utf8) : std::optional<std::string>(s.ansi);
+    if (spelled && EqualsNoCase(name, *spelled)) return true;
+  }
+  return false;
 }
 
 void CheckPifFiles(Services& services, ZipLists& lists, const std::string& programFolder) {
@@ -61,7 +75,7 @@ void WritePluginEntry(Services& services, const std::string& programFolder, cons
       cfg.GetData();
       if (cfg.KeyData.empty()) continue;
       used = true;
-      if (cfg.KeyName == "Name" && IsOurPluginName(cfg.KeyData)) ours = i;
+      if (cfg.KeyName == "Name" && IsOurPluginName(services.codes, cfg.KeyData)) ours = i;
     }
     emptyRun = used ? 0 : emptyRun + 1;
     if (!used && firstFree == 0) firstFree = i;

@@ -1,7 +1,9 @@
 // The playlist editor run headless: its layout, the file area, the queue
 // and the duration box, drag and drop and the tag times.
+#include "fakes/fake_text_codes.h"
 #include "player/id666.h"
 #include "playlist/song_times.h"
+#include "playlist/zip_reader.h"
 #include "unit/playlist_editor_fixture.h"
 
 namespace lirko {
@@ -636,6 +638,22 @@ TEST(SongTimes, ArchiveMembersAreReadWithoutUnpacking) {
   EXPECT_EQ(times.ArchiveMember("C:\\bad.zip", "C.SPC"), std::nullopt);
   EXPECT_EQ(times.ArchiveMember("C:\\gone.zip", "C.SPC"), std::nullopt);
   EXPECT_EQ(times.ArchiveMember("C:\\x.zip", "C.SPC"), 42);  // back to the first
+}
+
+TEST(SongTimes, ArchiveMembersAreFoundByTheirNamesInTheActiveCodePage) {
+  testing::FakeFileSystem files;
+  ZipBuilder b;
+  b.Add({.name = "Caf\xC3\xA9.spc", .data = Song(30, 0), .flags = kZipUtf8Flag});
+  b.Add({.name = "d\xE9j\xE0.spc", .data = Song(40, 0)});
+  files.AddFile("C:\\x.zip", b.Build());
+  for (const bool utf8Active : {false, true}) {
+    SCOPED_TRACE(utf8Active);
+    testing::FakeTextCodes codes;
+    codes.activeIsUtf8 = utf8Active;
+    SongTimes times(files, &codes);
+    EXPECT_EQ(times.ArchiveMember("C:\\x.zip", *codes.ActiveFromUtf8("Caf\xC3\xA9.spc")), 30);
+    EXPECT_EQ(times.ArchiveMember("C:\\x.zip", *codes.ActiveFromUtf8("d\xC3\xA9j\xC3\xA0.spc")), 40);
+  }
 }
 
 }  // namespace

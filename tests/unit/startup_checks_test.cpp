@@ -8,6 +8,8 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_profile.h"
+#include "fakes/fake_text_codes.h"
+#include "platform/portable/portable_profile.h"
 #include "platform/profile.h"
 #include "playlist/zip_files.h"
 #include "unit/zip_builder.h"
@@ -151,6 +153,38 @@ TEST_F(StartupChecksTest, PluginEntryIsFoundByNameOrTakesTheFirstFreeNumber) {
     EXPECT_EQ(profiles.writes.front().section, s);
   }
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The launcher's list as a file, legacy or UTF-8, read under either active
+// code page: our old name is found and that section rewritten in place, and
+// the other programs' sections keep their bytes.
+TEST_F(StartupChecksTest, OurOldNameIsFoundInALegacyOrUtf8List) {
+  const struct {
+    const char* what;
+    bool utf8Active;
+    const char* name;
+  } cases[] = {
+      {"legacy list, legacy active", false, "Lirk\xE9"},
+      {"legacy list, utf8 active", true, "Lirk\xE9"},
+      {"utf8 list, legacy active", false, "Lirk\xC3\xA9"},
+      {"utf8 list, utf8 active", true, "LIRK\xC3\x89"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::FakeTextCodes codes;
+    codes.activeIsUtf8 = c.utf8Active;
+    PortableProfileFiles portable(files, &codes);
+    services.profiles = &portable;
+    services.codes = &codes;
+    const std::string other = "[Plugin1]\nName=Caf\xE9 Radio\nEnabled=Enabled\n";
+    files.AddFile(services.Filename, other + "[Plugin2]\nName=" + c.name +
+                                         "\nEnabled=Enabled\nEXEPath=C:\\Old\\lirko.exe\nParameterType=0\n");
+    Run();
+    EXPECT_EQ(files.Contents(services.Filename),
+              other +
+                  "[Plugin2]\nName=Lirko\nEnabled=Enabled\nEXEPath=C:\\Program Files\\Lirko\\lirko.exe\n"
+                  "ParameterType=0\n");
+  }
 }
 
 TEST_F(StartupChecksTest, AnUnexpectedErrorIsReportedAndTheNextStepRuns) {

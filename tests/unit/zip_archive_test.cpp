@@ -134,7 +134,8 @@ TEST_P(SystemZipTest, UnpacksFlatWithoutFolders) {
 INSTANTIATE_TEST_SUITE_P(Archives, SystemZipTest,
                          ::testing::Values(SystemArchive{"deflated", false}, SystemArchive{"stored", false},
                                            SystemArchive{"empty", false}, SystemArchive{"password", true},
-                                           SystemArchive{"streamed", false}, SystemArchive{"stdin64", false}),
+                                           SystemArchive{"streamed", false}, SystemArchive{"stdin64", false},
+                                           SystemArchive{"unicode", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZipTest, ListingReadsOnlyTheDirectory) {

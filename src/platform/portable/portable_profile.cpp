@@ -9,7 +9,9 @@
 
 #include "core/error.h"
 #include "core/helpers.h"
+#include "core/utf8.h"
 #include "platform/file_system.h"
+#include "platform/text_codes.h"
 
 namespace lirko {
 namespace {
@@ -428,8 +430,16 @@ std::string PortableProfileFiles::Read(const std::string& file, const std::strin
   } catch (const Error&) {
     return {};
   }
-  std::string value = ProfileLookup(text, section, key);
-  if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
+  std::string value = ActiveFromStored(
+      codes_, ProfileLookup(text, StoredFromActive(codes_, section), StoredFromActive(codes_, key)));
+  if (value.size() > bufferSize - 1) {
+    // Not inside a UTF-8 character.
+    std::size_t cut = bufferSize - 1;
+    if (IsUtf8(value)) {
+      while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    }
+    value.resize(cut);
+  }
   return value;
 }
 
@@ -443,7 +453,12 @@ std::uint32_t PortableProfileFiles::Write(const std::string& file, const std::st
       // Only a missing file starts empty; one we may not read must not be replaced.
       if (error.Number() != kErrFileNotFound) throw;
     }
-    files_.WriteWholeFile(file, ProfileUpdate(text, section, key, value));
+    // A file marked as UTF-8 is read as UTF-8 by every reader.
+    const auto stored = [&](const std::string& active) {
+      if (codes_ && text.starts_with(kUtf8Bom) && HasHighBytes(active)) return codes_->Utf8FromActive(active);
+      return StoredFromActive(codes_, active);
+    };
+    files_.WriteWholeFile(file, ProfileUpdate(text, stored(section), stored(key), stored(value)));
     return 0;
   } catch (const Error& error) {
     return SystemErrorFor(error);

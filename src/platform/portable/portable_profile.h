@@ -19,6 +19,7 @@ namespace lirko {
 
 class Error;
 class FileSystem;
+class TextCodes;
 
 // The full value of section/key in a profile text, blanks and one pair of
 // surrounding quotes removed; empty when missing or without a value.
@@ -59,9 +60,14 @@ std::string ProfileUpdateAll(std::string_view text, std::string_view section,
 // folder, 5 refused access (locked or read-only), 29 any other failure.
 std::uint32_t ProfileWriteError(const Error& error);
 
+// Values are handed over in the active code page when a code-page port is
+// given: read by the stored-text rule of core/utf8.h (the system's ANSI code
+// page, or UTF-8 where a value is well-formed UTF-8 beyond ASCII) and written
+// in the ANSI code page wherever it holds them. Without one, bytes as stored.
 class PortableProfileFiles : public ProfileFiles {
  public:
-  explicit PortableProfileFiles(FileSystem& files) : files_(files) {}
+  explicit PortableProfileFiles(FileSystem& files, TextCodes* codes = nullptr)
+      : files_(files), codes_(codes) {}
 
   // A file that cannot be read reads as empty, as a missing one does.
   std::string Read(const std::string& file, const std::string& section, const std::string& key,
@@ -74,6 +80,7 @@ class PortableProfileFiles : public ProfileFiles {
 
  private:
   FileSystem& files_;
+  TextCodes* codes_;
 };
 
 }  // namespace lirko

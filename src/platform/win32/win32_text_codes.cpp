@@ -3,11 +3,8 @@
 #include <windows.h>
 
 namespace lirko::win32 {
-namespace {
 
-// The system's ANSI code page, which GetACP no longer answers once a
-// manifest makes UTF-8 the program's own.
-UINT LegacyCodePage() {
+unsigned LegacyCodePage() {
   DWORD page = 0;
   if (::GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
                        reinterpret_cast<LPWSTR>(&page), sizeof(page) / sizeof(WCHAR)) == 0 ||
@@ -16,6 +13,8 @@ UINT LegacyCodePage() {
   }
   return page;
 }
+
+namespace {
 
 std::optional<std::wstring> Wide(UINT page, std::string_view text) {
   if (text.empty()) return std::wstring();

@@ -11,6 +11,10 @@ namespace lirko::win32 {
 std::wstring WideFromActive(std::string_view active);
 std::optional<std::string> ActiveFromWide(std::wstring_view wide);
 
+// The system's ANSI code page, which GetACP no longer answers once a
+// manifest makes UTF-8 the program's own.
+unsigned LegacyCodePage();
+
 // MultiByteToWideChar and WideCharToMultiByte over CP_ACP, CP_UTF8 and the
 // system locale's ANSI code page; no best-fit letters, so a character that
 // does not fit is refused rather than turned into another one.
