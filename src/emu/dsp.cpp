@@ -108,6 +108,7 @@ class Steps {
         main_out_{s.t_main_out[0], s.t_main_out[1]},
         echo_out_{s.t_echo_out[0], s.t_echo_out[1]} {}
   ~Steps() {
+    if (detached_) return;
     s_.t_output = output_;
     for (int ch = 0; ch < 2; ++ch) {
       s_.t_main_out[ch] = main_out_[ch];
@@ -117,8 +118,28 @@ class Steps {
   Steps(const Steps&) = delete;
   Steps& operator=(const Steps&) = delete;
 
-  // The whole sample, clock by clock.
-  void Sample() { All(std::make_integer_sequence<int, kClocksPerSample>{}); }
+ private:
+  Steps(ChipState& s, std::uint8_t* ram, int output, const int* main_out, const int* echo_out)
+      : s_(s),
+        ram_(ram),
+        output_(output),
+        main_out_{main_out[0], main_out[1]},
+        echo_out_{echo_out[0], echo_out[1]} {}
+
+ public:
+  // The whole sample, clock by clock, on a copy whose address never escapes:
+  // the compiler then keeps the sums and flags in registers instead of
+  // reloading them after every store into the chip's state.
+  [[gnu::noinline]] void Sample() {
+    Steps local(s_, ram_, output_, main_out_, echo_out_);
+    local.All(std::make_integer_sequence<int, kClocksPerSample>{});
+    output_ = local.output_;
+    for (int ch = 0; ch < 2; ++ch) {
+      main_out_[ch] = local.main_out_[ch];
+      echo_out_[ch] = local.echo_out_[ch];
+    }
+    local.detached_ = true;
+  }
 
   // One clock of the sample. kWhole: the clock is part of a whole sample run
   // at once, with no register written inside it.
@@ -398,16 +419,36 @@ class Steps {
   [[gnu::always_inline]] void DecodeFour(Voice& voice) {
     const int b0 = s_.t_brr_byte;
     const int b1 = Ram(voice.brr_addr + voice.brr_offset + 1);
-    const int nibbles[4] = {b0 >> 4, b0 & 0xF, b1 >> 4, b1 & 0xF};
+    const int nibbles = (b0 << 8) | b1;  // first nibble on top
+    // The filter is the block's, so it is chosen once for the four.
+    switch ((s_.t_brr_header >> 2) & 3) {
+      case 0:
+        DecodeFourWith<0>(voice, nibbles);
+        break;
+      case 1:
+        DecodeFourWith<1>(voice, nibbles);
+        break;
+      case 2:
+        DecodeFourWith<2>(voice, nibbles);
+        break;
+      default:
+        DecodeFourWith<3>(voice, nibbles);
+        break;
+    }
+  }
+  template <int kFilter>
+  [[gnu::always_inline]] void DecodeFourWith(Voice& voice, int nibbles) {
+    const int shift = s_.t_brr_header >> 4;
     int pos = voice.buffer_pos;
     voice.buffer_pos = pos + 4 >= kBrrBuffer ? 0 : pos + 4;
+    int prev1 = voice.buffer[pos + kBrrBuffer - 1];
+    int prev2 = voice.buffer[pos + kBrrBuffer - 2];
     for (int i = 0; i < 4; ++i, ++pos) {
-      const int prev1 = voice.buffer[pos + kBrrBuffer - 1];
-      const int prev2 = voice.buffer[pos + kBrrBuffer - 2];
-      const auto s =
-          static_cast<std::int16_t>(dsp::DecodeBrrNibble(nibbles[i], s_.t_brr_header, prev1, prev2));
-      voice.buffer[pos] = s;
-      voice.buffer[pos + kBrrBuffer] = s;
+      const int s = dsp::BrrFiltered<kFilter>(dsp::BrrShifted(nibbles >> (12 - 4 * i), shift), prev1, prev2);
+      voice.buffer[pos] = static_cast<std::int16_t>(s);
+      voice.buffer[pos + kBrrBuffer] = static_cast<std::int16_t>(s);
+      prev2 = prev1;
+      prev1 = s;
     }
   }
 
@@ -534,6 +575,7 @@ class Steps {
   std::uint8_t* ram_;
   bool parked_[8] = {};        // by V2, for V3 to V9 of the same whole sample
   bool echo_unheard_ = false;  // by Echo22, for the FIR steps after it
+  bool detached_ = false;      // a whole sample's copy: the original hands back
   int output_;
   int main_out_[2];
   int echo_out_[2];
