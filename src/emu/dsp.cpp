@@ -153,7 +153,7 @@ class Steps {
         V6<kWhole>(0), V3<kWhole>(1);
         break;
       case 2:
-        V7<kWhole>(0), V1(3), V4<kWhole>(1);
+        V7<kWhole>(0), V1<kWhole>(3), V4<kWhole>(1);
         break;
       case 3:
         V8<kWhole>(0), V5<kWhole>(1), V2<kWhole>(2);
@@ -162,7 +162,7 @@ class Steps {
         V9<kWhole>(0), V6<kWhole>(1), V3<kWhole>(2);
         break;
       case 5:
-        V7<kWhole>(1), V1(4), V4<kWhole>(2);
+        V7<kWhole>(1), V1<kWhole>(4), V4<kWhole>(2);
         break;
       case 6:
         V8<kWhole>(1), V5<kWhole>(2), V2<kWhole>(3);
@@ -171,7 +171,7 @@ class Steps {
         V9<kWhole>(1), V6<kWhole>(2), V3<kWhole>(3);
         break;
       case 8:
-        V7<kWhole>(2), V1(5), V4<kWhole>(3);
+        V7<kWhole>(2), V1<kWhole>(5), V4<kWhole>(3);
         break;
       case 9:
         V8<kWhole>(2), V5<kWhole>(3), V2<kWhole>(4);
@@ -180,7 +180,7 @@ class Steps {
         V9<kWhole>(2), V6<kWhole>(3), V3<kWhole>(4);
         break;
       case 11:
-        V7<kWhole>(3), V1(6), V4<kWhole>(4);
+        V7<kWhole>(3), V1<kWhole>(6), V4<kWhole>(4);
         break;
       case 12:
         V8<kWhole>(3), V5<kWhole>(4), V2<kWhole>(5);
@@ -189,7 +189,7 @@ class Steps {
         V9<kWhole>(3), V6<kWhole>(4), V3<kWhole>(5);
         break;
       case 14:
-        V7<kWhole>(4), V1(7), V4<kWhole>(5);
+        V7<kWhole>(4), V1<kWhole>(7), V4<kWhole>(5);
         break;
       case 15:
         V8<kWhole>(4), V5<kWhole>(5), V2<kWhole>(6);
@@ -198,7 +198,7 @@ class Steps {
         V9<kWhole>(4), V6<kWhole>(5), V3<kWhole>(6);
         break;
       case 17:
-        V1(0), V7<kWhole>(5), V4<kWhole>(6);
+        V1<kWhole>(0), V7<kWhole>(5), V4<kWhole>(6);
         break;
       case 18:
         V8<kWhole>(5), V5<kWhole>(6), V2<kWhole>(7);
@@ -207,7 +207,7 @@ class Steps {
         V9<kWhole>(5), V6<kWhole>(6), V3<kWhole>(7);
         break;
       case 20:
-        V1(1), V7<kWhole>(6), V4<kWhole>(7);
+        V1<kWhole>(1), V7<kWhole>(6), V4<kWhole>(7);
         break;
       case 21:
         V8<kWhole>(6), V5<kWhole>(7), V2<kWhole>(0);
@@ -240,7 +240,7 @@ class Steps {
         Misc30(), V3c(0), Echo30();
         break;
       case 31:
-        V4<kWhole>(0), V1(2);
+        V4<kWhole>(0), V1<kWhole>(2);
         break;
       default:
         break;
@@ -258,10 +258,26 @@ class Steps {
   std::uint8_t Ram(int addr) const { return ram_[addr & 0xFFFF]; }
 
   // Voice steps.
-  void V1(int v) {
+  // In a whole sample no source number changes, and V2 works out its own
+  // directory address: only the last V1 is run, to leave what it latches.
+  template <bool kWhole>
+  [[gnu::always_inline]] void V1(int v) {
+    if constexpr (kWhole) {
+      if (v != 2) return;
+      s_.t_srcn = VReg(1, kSrcn);  // as V1 at clock 20 latches it
+    }
     // The directory entry of the voice whose number was latched last time.
     s_.t_dir_addr = (s_.t_dir * 0x100 + s_.t_srcn * 4) & 0xFFFF;
     s_.t_srcn = VReg(v, kSrcn);
+  }
+  // The directory address V2 takes: the one V1 of the next voice worked out
+  // from the number latched at this voice's V1, with the page latched at
+  // clock 28 of the sample before. Voice 1's and voice 2's number come from
+  // the clocks 31 and 20 before this sample.
+  template <bool kWhole>
+  int DirAddr(int v) const {
+    if (!kWhole || v == 1) return s_.t_dir_addr;
+    return (s_.t_dir * 0x100 + (v == 2 ? s_.t_srcn : VReg(v, kSrcn)) * 4) & 0xFFFF;
   }
   // A parked voice is keyed off and silent, at pitch 0 with nothing left to
   // decode, and no key-on comes for it this sample: its steps from V2 to V4
@@ -272,11 +288,14 @@ class Steps {
   // then only clears its OUTX and ENVX: ENDX is written back as read, and the
   // values passed from step to step are set again by the next voice first.
   bool Parked(int v) const {
+    static_assert(static_cast<int>(EnvelopeMode::kRelease) == 0);
     const Voice& voice = s_.voices[v];
-    return v != 0 && (voice.kon_delay | voice.env.level) == 0 && voice.env.mode == EnvelopeMode::kRelease &&
-           static_cast<unsigned>(voice.interp_pos) < 0x4000 &&
-           (VReg(v, kPitchL) | (VReg(v, kPitchH) & 0x3F)) == 0 &&
-           !(s_.every_other_sample && (s_.kon & (1 << v)));
+    // Each condition is a zero, so one test takes them all.
+    const unsigned busy =
+        static_cast<unsigned>(voice.kon_delay | voice.env.level) | static_cast<unsigned>(voice.env.mode) |
+        (static_cast<unsigned>(voice.interp_pos) >> 14) | VReg(v, kPitchL) | (VReg(v, kPitchH) & 0x3F) |
+        (static_cast<unsigned>(s_.every_other_sample & (s_.kon >> v)) & 1);
+    return v != 0 && busy == 0;
   }
 
   template <bool kWhole>
@@ -286,7 +305,7 @@ class Steps {
       if (parked_[v]) return;
     }
     // Start address on key-on, loop address otherwise.
-    int entry = s_.t_dir_addr + (s_.voices[v].kon_delay ? 0 : 2);
+    int entry = DirAddr<kWhole>(v) + (s_.voices[v].kon_delay ? 0 : 2);
     s_.t_brr_next_addr = Ram(entry) | (Ram(entry + 1) << 8);
     s_.t_adsr1 = VReg(v, kAdsr1);
     s_.t_pitch = VReg(v, kPitchL);
