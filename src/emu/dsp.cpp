@@ -91,6 +91,9 @@ struct ChipState {
   std::int16_t out_l = 0, out_r = 0;
   // Voices the listener muted: they run on, but add nothing to the mix.
   int muted = 0;
+  // Voices found parked in a whole sample since the last register write or
+  // sample run clock by clock.
+  int parked = 0;
 };
 
 // The steps of one sample, each named after the clock within the sample's 32
@@ -145,6 +148,7 @@ class Steps {
   // at once, with no register written inside it.
   template <bool kWhole>
   [[gnu::always_inline]] void Clock(int clock) {
+    if constexpr (!kWhole) s_.parked = 0;  // its steps may change any voice
     switch (clock) {
       case 0:
         V5<kWhole>(0), V2<kWhole>(1);
@@ -301,7 +305,11 @@ class Steps {
   template <bool kWhole>
   [[gnu::always_inline]] void V2(int v) {
     if constexpr (kWhole) {
-      parked_[v] = Parked(v);
+      // A voice found parked stays so until a register is written or a
+      // key-on comes: its own steps, which alone change it, are skipped.
+      const bool konDue = (s_.every_other_sample & (s_.kon >> v)) & 1;
+      parked_[v] = !konDue && (((s_.parked >> v) & 1) || Parked(v));
+      s_.parked = parked_[v] ? s_.parked | (1 << v) : s_.parked & ~(1 << v);
       if (parked_[v]) return;
     }
     // Start address on key-on, loop address otherwise.
@@ -641,6 +649,7 @@ void Dsp::Write(std::uint8_t address, std::uint8_t value) {
   if (address & 0x80) return;
   ChipState& s = state_->chip;
   s.regs[address] = static_cast<RegByte>(value);
+  s.parked = 0;
   switch (address & 0x0F) {
     case kEnvx:
       s.envx_buf = value;
