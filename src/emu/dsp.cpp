@@ -135,6 +135,9 @@ class Steps {
   // reloading them after every store into the chip's state.
   [[gnu::noinline]] void Sample() {
     Steps local(s_, ram_, output_, main_out_, echo_out_);
+    // The key-ons taken this sample, for the parked voices' test: both change
+    // only after the last V2.
+    local.kon_due_ = s_.every_other_sample ? s_.kon : 0;
     local.All(std::make_integer_sequence<int, kClocksPerSample>{});
     output_ = local.output_;
     for (int ch = 0; ch < 2; ++ch) {
@@ -284,7 +287,8 @@ class Steps {
     return (s_.t_dir * 0x100 + (v == 2 ? s_.t_srcn : VReg(v, kSrcn)) * 4) & 0xFFFF;
   }
   // A parked voice is keyed off and silent, at pitch 0 with nothing left to
-  // decode, and no key-on comes for it this sample: its steps from V2 to V4
+  // decode, and no key-on comes for it this sample (V2 checks that part): its
+  // steps from V2 to V4
   // would change nothing but the output latch and its ENVX value, and what
   // else they latch is taken again by the next voice before it is used. Only
   // in a whole sample, where no register changes between V2 and V4; never
@@ -297,8 +301,7 @@ class Steps {
     // Each condition is a zero, so one test takes them all.
     const unsigned busy =
         static_cast<unsigned>(voice.kon_delay | voice.env.level) | static_cast<unsigned>(voice.env.mode) |
-        (static_cast<unsigned>(voice.interp_pos) >> 14) | VReg(v, kPitchL) | (VReg(v, kPitchH) & 0x3F) |
-        (static_cast<unsigned>(s_.every_other_sample & (s_.kon >> v)) & 1);
+        (static_cast<unsigned>(voice.interp_pos) >> 14) | VReg(v, kPitchL) | (VReg(v, kPitchH) & 0x3F);
     return v != 0 && busy == 0;
   }
 
@@ -307,9 +310,13 @@ class Steps {
     if constexpr (kWhole) {
       // A voice found parked stays so until a register is written or a
       // key-on comes: its own steps, which alone change it, are skipped.
-      const bool konDue = (s_.every_other_sample & (s_.kon >> v)) & 1;
-      parked_[v] = !konDue && (((s_.parked >> v) & 1) || Parked(v));
-      s_.parked = parked_[v] ? s_.parked | (1 << v) : s_.parked & ~(1 << v);
+      const int bit = 1 << v;
+      if (kon_due_ & bit) {
+        s_.parked &= ~bit;
+      } else if (!(s_.parked & bit) && Parked(v)) {
+        s_.parked |= bit;
+      }
+      parked_[v] = s_.parked & bit;
       if (parked_[v]) return;
     }
     // Start address on key-on, loop address otherwise.
@@ -602,6 +609,7 @@ class Steps {
   std::uint8_t* ram_;
   bool parked_[8] = {};        // by V2, for V3 to V9 of the same whole sample
   bool echo_unheard_ = false;  // by Echo22, for the FIR steps after it
+  int kon_due_ = 0;            // in a whole sample, the key-ons its V3 steps take
   bool detached_ = false;      // a whole sample's copy: the original hands back
   int output_;
   int main_out_[2];
