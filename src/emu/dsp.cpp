@@ -91,6 +91,9 @@ struct ChipState {
   std::int16_t out_l = 0, out_r = 0;
   // Voices the listener muted: they run on, but add nothing to the mix.
   int muted = 0;
+  // Voices found parked in a whole sample since the last register write or
+  // sample run clock by clock.
+  int parked = 0;
 };
 
 // The steps of one sample, each named after the clock within the sample's 32
@@ -108,6 +111,7 @@ class Steps {
         main_out_{s.t_main_out[0], s.t_main_out[1]},
         echo_out_{s.t_echo_out[0], s.t_echo_out[1]} {}
   ~Steps() {
+    if (detached_) return;
     s_.t_output = output_;
     for (int ch = 0; ch < 2; ++ch) {
       s_.t_main_out[ch] = main_out_[ch];
@@ -117,13 +121,37 @@ class Steps {
   Steps(const Steps&) = delete;
   Steps& operator=(const Steps&) = delete;
 
-  // The whole sample, clock by clock.
-  void Sample() { All(std::make_integer_sequence<int, kClocksPerSample>{}); }
+ private:
+  Steps(ChipState& s, std::uint8_t* ram, int output, const int* main_out, const int* echo_out)
+      : s_(s),
+        ram_(ram),
+        output_(output),
+        main_out_{main_out[0], main_out[1]},
+        echo_out_{echo_out[0], echo_out[1]} {}
+
+ public:
+  // The whole sample, clock by clock, on a copy whose address never escapes:
+  // the compiler then keeps the sums and flags in registers instead of
+  // reloading them after every store into the chip's state.
+  [[gnu::noinline]] void Sample() {
+    Steps local(s_, ram_, output_, main_out_, echo_out_);
+    // The key-ons taken this sample, for the parked voices' test: both change
+    // only after the last V2.
+    local.kon_due_ = s_.every_other_sample ? s_.kon : 0;
+    local.All(std::make_integer_sequence<int, kClocksPerSample>{});
+    output_ = local.output_;
+    for (int ch = 0; ch < 2; ++ch) {
+      main_out_[ch] = local.main_out_[ch];
+      echo_out_[ch] = local.echo_out_[ch];
+    }
+    local.detached_ = true;
+  }
 
   // One clock of the sample. kWhole: the clock is part of a whole sample run
   // at once, with no register written inside it.
   template <bool kWhole>
   [[gnu::always_inline]] void Clock(int clock) {
+    if constexpr (!kWhole) s_.parked = 0;  // its steps may change any voice
     switch (clock) {
       case 0:
         V5<kWhole>(0), V2<kWhole>(1);
@@ -132,7 +160,7 @@ class Steps {
         V6<kWhole>(0), V3<kWhole>(1);
         break;
       case 2:
-        V7<kWhole>(0), V1(3), V4<kWhole>(1);
+        V7<kWhole>(0), V1<kWhole>(3), V4<kWhole>(1);
         break;
       case 3:
         V8<kWhole>(0), V5<kWhole>(1), V2<kWhole>(2);
@@ -141,7 +169,7 @@ class Steps {
         V9<kWhole>(0), V6<kWhole>(1), V3<kWhole>(2);
         break;
       case 5:
-        V7<kWhole>(1), V1(4), V4<kWhole>(2);
+        V7<kWhole>(1), V1<kWhole>(4), V4<kWhole>(2);
         break;
       case 6:
         V8<kWhole>(1), V5<kWhole>(2), V2<kWhole>(3);
@@ -150,7 +178,7 @@ class Steps {
         V9<kWhole>(1), V6<kWhole>(2), V3<kWhole>(3);
         break;
       case 8:
-        V7<kWhole>(2), V1(5), V4<kWhole>(3);
+        V7<kWhole>(2), V1<kWhole>(5), V4<kWhole>(3);
         break;
       case 9:
         V8<kWhole>(2), V5<kWhole>(3), V2<kWhole>(4);
@@ -159,7 +187,7 @@ class Steps {
         V9<kWhole>(2), V6<kWhole>(3), V3<kWhole>(4);
         break;
       case 11:
-        V7<kWhole>(3), V1(6), V4<kWhole>(4);
+        V7<kWhole>(3), V1<kWhole>(6), V4<kWhole>(4);
         break;
       case 12:
         V8<kWhole>(3), V5<kWhole>(4), V2<kWhole>(5);
@@ -168,7 +196,7 @@ class Steps {
         V9<kWhole>(3), V6<kWhole>(4), V3<kWhole>(5);
         break;
       case 14:
-        V7<kWhole>(4), V1(7), V4<kWhole>(5);
+        V7<kWhole>(4), V1<kWhole>(7), V4<kWhole>(5);
         break;
       case 15:
         V8<kWhole>(4), V5<kWhole>(5), V2<kWhole>(6);
@@ -177,7 +205,7 @@ class Steps {
         V9<kWhole>(4), V6<kWhole>(5), V3<kWhole>(6);
         break;
       case 17:
-        V1(0), V7<kWhole>(5), V4<kWhole>(6);
+        V1<kWhole>(0), V7<kWhole>(5), V4<kWhole>(6);
         break;
       case 18:
         V8<kWhole>(5), V5<kWhole>(6), V2<kWhole>(7);
@@ -186,7 +214,7 @@ class Steps {
         V9<kWhole>(5), V6<kWhole>(6), V3<kWhole>(7);
         break;
       case 20:
-        V1(1), V7<kWhole>(6), V4<kWhole>(7);
+        V1<kWhole>(1), V7<kWhole>(6), V4<kWhole>(7);
         break;
       case 21:
         V8<kWhole>(6), V5<kWhole>(7), V2<kWhole>(0);
@@ -219,7 +247,7 @@ class Steps {
         Misc30(), V3c(0), Echo30();
         break;
       case 31:
-        V4<kWhole>(0), V1(2);
+        V4<kWhole>(0), V1<kWhole>(2);
         break;
       default:
         break;
@@ -237,13 +265,30 @@ class Steps {
   std::uint8_t Ram(int addr) const { return ram_[addr & 0xFFFF]; }
 
   // Voice steps.
-  void V1(int v) {
+  // In a whole sample no source number changes, and V2 works out its own
+  // directory address: only the last V1 is run, to leave what it latches.
+  template <bool kWhole>
+  [[gnu::always_inline]] void V1(int v) {
+    if constexpr (kWhole) {
+      if (v != 2) return;
+      s_.t_srcn = VReg(1, kSrcn);  // as V1 at clock 20 latches it
+    }
     // The directory entry of the voice whose number was latched last time.
     s_.t_dir_addr = (s_.t_dir * 0x100 + s_.t_srcn * 4) & 0xFFFF;
     s_.t_srcn = VReg(v, kSrcn);
   }
+  // The directory address V2 takes: the one V1 of the next voice worked out
+  // from the number latched at this voice's V1, with the page latched at
+  // clock 28 of the sample before. Voice 1's and voice 2's number come from
+  // the clocks 31 and 20 before this sample.
+  template <bool kWhole>
+  int DirAddr(int v) const {
+    if (!kWhole || v == 1) return s_.t_dir_addr;
+    return (s_.t_dir * 0x100 + (v == 2 ? s_.t_srcn : VReg(v, kSrcn)) * 4) & 0xFFFF;
+  }
   // A parked voice is keyed off and silent, at pitch 0 with nothing left to
-  // decode, and no key-on comes for it this sample: its steps from V2 to V4
+  // decode, and no key-on comes for it this sample (V2 checks that part): its
+  // steps from V2 to V4
   // would change nothing but the output latch and its ENVX value, and what
   // else they latch is taken again by the next voice before it is used. Only
   // in a whole sample, where no register changes between V2 and V4; never
@@ -251,21 +296,31 @@ class Steps {
   // then only clears its OUTX and ENVX: ENDX is written back as read, and the
   // values passed from step to step are set again by the next voice first.
   bool Parked(int v) const {
+    static_assert(static_cast<int>(EnvelopeMode::kRelease) == 0);
     const Voice& voice = s_.voices[v];
-    return v != 0 && (voice.kon_delay | voice.env.level) == 0 && voice.env.mode == EnvelopeMode::kRelease &&
-           static_cast<unsigned>(voice.interp_pos) < 0x4000 &&
-           (VReg(v, kPitchL) | (VReg(v, kPitchH) & 0x3F)) == 0 &&
-           !(s_.every_other_sample && (s_.kon & (1 << v)));
+    // Each condition is a zero, so one test takes them all.
+    const unsigned busy =
+        static_cast<unsigned>(voice.kon_delay | voice.env.level) | static_cast<unsigned>(voice.env.mode) |
+        (static_cast<unsigned>(voice.interp_pos) >> 14) | VReg(v, kPitchL) | (VReg(v, kPitchH) & 0x3F);
+    return v != 0 && busy == 0;
   }
 
   template <bool kWhole>
   [[gnu::always_inline]] void V2(int v) {
     if constexpr (kWhole) {
-      parked_[v] = Parked(v);
+      // A voice found parked stays so until a register is written or a
+      // key-on comes: its own steps, which alone change it, are skipped.
+      const int bit = 1 << v;
+      if (kon_due_ & bit) {
+        s_.parked &= ~bit;
+      } else if (!(s_.parked & bit) && Parked(v)) {
+        s_.parked |= bit;
+      }
+      parked_[v] = s_.parked & bit;
       if (parked_[v]) return;
     }
     // Start address on key-on, loop address otherwise.
-    int entry = s_.t_dir_addr + (s_.voices[v].kon_delay ? 0 : 2);
+    int entry = DirAddr<kWhole>(v) + (s_.voices[v].kon_delay ? 0 : 2);
     s_.t_brr_next_addr = Ram(entry) | (Ram(entry + 1) << 8);
     s_.t_adsr1 = VReg(v, kAdsr1);
     s_.t_pitch = VReg(v, kPitchL);
@@ -398,16 +453,36 @@ class Steps {
   [[gnu::always_inline]] void DecodeFour(Voice& voice) {
     const int b0 = s_.t_brr_byte;
     const int b1 = Ram(voice.brr_addr + voice.brr_offset + 1);
-    const int nibbles[4] = {b0 >> 4, b0 & 0xF, b1 >> 4, b1 & 0xF};
+    const int nibbles = (b0 << 8) | b1;  // first nibble on top
+    // The filter is the block's, so it is chosen once for the four.
+    switch ((s_.t_brr_header >> 2) & 3) {
+      case 0:
+        DecodeFourWith<0>(voice, nibbles);
+        break;
+      case 1:
+        DecodeFourWith<1>(voice, nibbles);
+        break;
+      case 2:
+        DecodeFourWith<2>(voice, nibbles);
+        break;
+      default:
+        DecodeFourWith<3>(voice, nibbles);
+        break;
+    }
+  }
+  template <int kFilter>
+  [[gnu::always_inline]] void DecodeFourWith(Voice& voice, int nibbles) {
+    const int shift = s_.t_brr_header >> 4;
     int pos = voice.buffer_pos;
     voice.buffer_pos = pos + 4 >= kBrrBuffer ? 0 : pos + 4;
+    int prev1 = voice.buffer[pos + kBrrBuffer - 1];
+    int prev2 = voice.buffer[pos + kBrrBuffer - 2];
     for (int i = 0; i < 4; ++i, ++pos) {
-      const int prev1 = voice.buffer[pos + kBrrBuffer - 1];
-      const int prev2 = voice.buffer[pos + kBrrBuffer - 2];
-      const auto s =
-          static_cast<std::int16_t>(dsp::DecodeBrrNibble(nibbles[i], s_.t_brr_header, prev1, prev2));
-      voice.buffer[pos] = s;
-      voice.buffer[pos + kBrrBuffer] = s;
+      const int s = dsp::BrrFiltered<kFilter>(dsp::BrrShifted(nibbles >> (12 - 4 * i), shift), prev1, prev2);
+      voice.buffer[pos] = static_cast<std::int16_t>(s);
+      voice.buffer[pos + kBrrBuffer] = static_cast<std::int16_t>(s);
+      prev2 = prev1;
+      prev1 = s;
     }
   }
 
@@ -534,6 +609,8 @@ class Steps {
   std::uint8_t* ram_;
   bool parked_[8] = {};        // by V2, for V3 to V9 of the same whole sample
   bool echo_unheard_ = false;  // by Echo22, for the FIR steps after it
+  int kon_due_ = 0;            // in a whole sample, the key-ons its V3 steps take
+  bool detached_ = false;      // a whole sample's copy: the original hands back
   int output_;
   int main_out_[2];
   int echo_out_[2];
@@ -580,6 +657,7 @@ void Dsp::Write(std::uint8_t address, std::uint8_t value) {
   if (address & 0x80) return;
   ChipState& s = state_->chip;
   s.regs[address] = static_cast<RegByte>(value);
+  s.parked = 0;
   switch (address & 0x0F) {
     case kEnvx:
       s.envx_buf = value;

@@ -27,36 +27,43 @@ using GaussTaps = std::array<std::array<std::int16_t, 4>, 256>;
 GaussTaps BuildGaussTaps();
 inline const GaussTaps kGaussTaps = BuildGaussTaps();
 
-// One BRR nibble (0-15 as stored) through the block header's shift and filter
-// with the two previous samples (15-bit values). Gives the new 15-bit sample.
-inline int DecodeBrrNibble(int nibble, int header, int previous1, int previous2) {
-  int s = (nibble & 0xF) ^ 8;
-  s -= 8;  // -8..7
-  int shift = header >> 4;
+// A BRR nibble (0-15 as stored) through the block header's shift (0-15).
+inline int BrrShifted(int nibble, int shift) {
+  const int s = ((nibble & 0xF) ^ 8) - 8;  // -8..7
   // Shifts 13-15 are out of range: the sample keeps only its sign.
-  if (shift <= 12) {
-    s = (s << shift) >> 1;
-  } else {
-    s = s < 0 ? -2048 : 0;
-  }
-  const int p1 = previous1;
-  const int p2 = previous2;
-  switch ((header >> 2) & 3) {
-    case 0:
-      break;
-    case 1:  // 15/16
-      s += p1 + ((-p1) >> 4);
-      break;
-    case 2:  // 61/32, -15/16
-      s += 2 * p1 + ((-3 * p1) >> 5) - p2 + (p2 >> 4);
-      break;
-    default:  // 115/64, -13/16
-      s += 2 * p1 + ((-13 * p1) >> 6) - p2 + ((3 * p2) >> 4);
-      break;
+  return shift <= 12 ? (s << shift) >> 1 : (s >> 3) & -2048;
+}
+
+// A shifted nibble through filter kFilter (0-3) with the two previous samples
+// (15-bit values). Gives the new 15-bit sample.
+template <int kFilter>
+[[gnu::always_inline]] inline int BrrFiltered(int s, int p1, int p2) {
+  if constexpr (kFilter == 1) {  // 15/16
+    s += p1 + ((-p1) >> 4);
+  } else if constexpr (kFilter == 2) {  // 61/32, -15/16
+    s += 2 * p1 + ((-3 * p1) >> 5) - p2 + (p2 >> 4);
+  } else if constexpr (kFilter == 3) {  // 115/64, -13/16
+    s += 2 * p1 + ((-13 * p1) >> 6) - p2 + ((3 * p2) >> 4);
   }
   // Clipped to 16 bits, then kept in 15: the top bit wraps.
   s = Clamp16(s);
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(s << 1)) >> 1;
+}
+
+// One BRR nibble through the block header's shift and filter with the two
+// previous samples. Gives the new 15-bit sample.
+inline int DecodeBrrNibble(int nibble, int header, int previous1, int previous2) {
+  const int s = BrrShifted(nibble, header >> 4);
+  switch ((header >> 2) & 3) {
+    case 0:
+      return BrrFiltered<0>(s, previous1, previous2);
+    case 1:
+      return BrrFiltered<1>(s, previous1, previous2);
+    case 2:
+      return BrrFiltered<2>(s, previous1, previous2);
+    default:
+      return BrrFiltered<3>(s, previous1, previous2);
+  }
 }
 
 // The interpolated 16-bit sample (lowest bit clear) of four successive 15-bit

@@ -89,6 +89,7 @@ class Smp::Core {
   // budget: the clocks the caller may still run after this instruction
   // before it stops (0 for exactly one instruction).
   [[gnu::always_inline]] int Execute(int budget);
+  int Loop(int clocks);
   // RunWaiting's part: nothing unless at a timer poll's MOV, or at its BEQ
   // about to jump back (two fetches, two clocks more for the jump).
   int Wait(int budget) {
@@ -142,6 +143,9 @@ class Smp::Core {
   [[gnu::always_inline]] std::uint8_t Alu(int op, std::uint8_t a, std::uint8_t b);
   [[gnu::always_inline]] std::uint8_t Shift(int op, std::uint8_t value);
   [[gnu::always_inline]] int Branch(bool taken, int clocks);
+  // The instruction kOp after its opcode was fetched at start.
+  template <int kOp>
+  [[gnu::always_inline]] int Body(std::uint64_t start, int budget);
   int SkipTimerPoll(int budget);
   bool AtTimerPoll(std::uint16_t loop) const;
 
@@ -422,7 +426,7 @@ inline int Smp::Core::Branch(bool taken, int clocks) {
 int Smp::Run(int clocks) {
   int ran = 0;
   Core core(*this);
-  while (ran < clocks && !halted_) ran += core.Execute(clocks - ran);
+  ran = core.Loop(clocks);
   if (ran < clocks) {
     // Halted: two clocks at a time, as a halted step spends them.
     const int steps = (clocks - ran + 1) / 2;
@@ -452,11 +456,64 @@ int Smp::Step() {
   return clocks;
 }
 
-// Kept in one piece so Run's loop holds it inline.
+// One body per opcode: with the opcode a constant, the decoding of its group
+// (row, column, operation) folds away.
+// clang-format off
+#define LIRKO_ROW(h)                                                                             \
+  LIRKO_OP(0x##h##0) LIRKO_OP(0x##h##1) LIRKO_OP(0x##h##2) LIRKO_OP(0x##h##3) LIRKO_OP(0x##h##4) \
+  LIRKO_OP(0x##h##5) LIRKO_OP(0x##h##6) LIRKO_OP(0x##h##7) LIRKO_OP(0x##h##8) LIRKO_OP(0x##h##9) \
+  LIRKO_OP(0x##h##A) LIRKO_OP(0x##h##B) LIRKO_OP(0x##h##C) LIRKO_OP(0x##h##D) LIRKO_OP(0x##h##E) \
+  LIRKO_OP(0x##h##F)
+#define LIRKO_ALL_OPS                                                                          \
+  LIRKO_ROW(0) LIRKO_ROW(1) LIRKO_ROW(2) LIRKO_ROW(3) LIRKO_ROW(4) LIRKO_ROW(5) LIRKO_ROW(6)    \
+  LIRKO_ROW(7) LIRKO_ROW(8) LIRKO_ROW(9) LIRKO_ROW(A) LIRKO_ROW(B) LIRKO_ROW(C) LIRKO_ROW(D)    \
+  LIRKO_ROW(E) LIRKO_ROW(F)
+// clang-format on
+
 inline int Smp::Core::Execute(int budget) {
   const std::uint64_t start = clock_;
+  switch (Fetch()) {
+#define LIRKO_OP(n) \
+  case n:           \
+    return Body<n>(start, budget);
+    LIRKO_ALL_OPS
+#undef LIRKO_OP
+  }
+  __builtin_unreachable();
+}
+
+// Instructions until at least `clocks` have passed or the CPU halts. Each
+// opcode's body ends in a jump of its own to the next one's, so the
+// predictor learns what follows each instruction, not what follows any.
+int Smp::Core::Loop(int clocks) {
+#define LIRKO_OP(n) &&op_##n,
+  static const void* const kBodies[256] = {LIRKO_ALL_OPS};
+#undef LIRKO_OP
+  int ran = 0;
+  std::uint64_t start = 0;
+#define LIRKO_NEXT()                              \
+  do {                                            \
+    if (ran >= clocks || smp_.halted_) goto done; \
+    start = clock_;                               \
+    goto* kBodies[Fetch()];                       \
+  } while (false)
+  LIRKO_NEXT();
+#define LIRKO_OP(n)                             \
+  op_##n : ran += Body<n>(start, clocks - ran); \
+  LIRKO_NEXT();
+  LIRKO_ALL_OPS
+#undef LIRKO_OP
+#undef LIRKO_NEXT
+done:
+  return ran;
+}
+#undef LIRKO_ALL_OPS
+#undef LIRKO_ROW
+
+template <int kOp>
+[[gnu::always_inline]] inline int Smp::Core::Body(std::uint64_t start, int budget) {
   bool backToPoll = false;
-  const std::uint8_t op = Fetch();
+  constexpr std::uint8_t op = kOp;
   int clocks = kClocks[op];
   const int hi = op >> 4;
   const int lo = op & 0x0F;

@@ -371,6 +371,21 @@ TEST_F(DspWholeSamples, RestingVoicesWake) {
   ExpectAsClockByClock(events, 400);
 }
 
+// A voice released and left parked for many samples wakes on a pitch write
+// alone, with no key-on: its counter runs through its sample again, and ENDX
+// shows it passing the loop point.
+TEST_F(DspWholeSamples, AParkedVoiceWakesOnAPitchWriteAlone) {
+  Sample(0, 0x2000, 3, true, 5);
+  Voice(0, 0, 0x7F, 0x0C00);
+  Voice(2, 0, 0x7F, 0x1000);
+  regs_[0x4C] = 0x05;
+  const Event events[] = {
+      {20, 0x5C, 0x04},  {20, 0x23, 0x00},  // released, pitch 0: parked once silent
+      {350, 0x5C, 0x00}, {360, 0x7C, 0x00}, {400, 0x23, 0x10}, {500, 0x23, 0x00}, {560, 0x22, 0x80},
+  };
+  ExpectAsClockByClock(events, 700);
+}
+
 // An echo unheard (writes off, both echo volumes zero) keeps its history, so
 // it sounds right once a volume or the writes come back.
 TEST_F(DspWholeSamples, UnheardEchoComesBack) {
