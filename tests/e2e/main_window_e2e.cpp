@@ -756,7 +756,9 @@ TEST_F(MainWindowE2E, AnArchiveHandedOverShowsThePickerAndThePickPlays) {
       seconds(20)))
       << "no picker came up\n"
       << Seen();
-  EXPECT_EQ(::GetForegroundWindow(), picker) << "the picker is not in front";
+  // Shown first, activated after: the window manager's answer comes later.
+  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == picker; }, seconds(10)))
+      << "the picker is not in front";
   const auto lines = ListBoxLines(list);
   ASSERT_EQ(lines, std::vector<std::string>{"set\\Picked.spc"});
   Screenshot("main-handed-archive-picker");
