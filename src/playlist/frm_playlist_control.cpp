@@ -274,7 +274,7 @@ void FrmPlaylistControl::WireEvents() {
   }
 }
 
-void FrmPlaylistControl::Form_Load() {
+void FrmPlaylistControl::SetPictures() {
   const ui::TwipsScale s = Scale();
   imgHeader.SetPicture(EditorHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
   imgCorner.SetPicture(EditorCornerPicture(s.ToPixelsX(imgCorner.Width()), s.ToPixelsY(imgCorner.Height())));
@@ -282,6 +282,10 @@ void FrmPlaylistControl::Form_Load() {
   slcbMenuItems.SetPictureMouse(MenuDotsPicture(dotsW, dotsH, kLavender));
   slcbMenuItems.SetPictureMouseOver(MenuDotsPicture(dotsW, dotsH, ui::kWhite));
   slcbMenuItems.SetPictureMouseDown(MenuDotsPicture(dotsW, dotsH, kYellow));
+}
+
+void FrmPlaylistControl::Form_Load() {
+  SetPictures();
 
   // The playlist dialog asks before replacing a file and hides read-only.
   playlistDialogFlags_ = ofn::kOverwritePrompt | ofn::kHideReadOnly;

@@ -94,10 +94,14 @@ FrmPlayListDisp::FrmPlayListDisp(Services& services, FrmMain& main, std::functio
 
 FrmPlayListDisp::~FrmPlayListDisp() { Unload(); }
 
-void FrmPlayListDisp::Form_Load() {
-  PlayListChanged = false;
+void FrmPlayListDisp::SetPictures() {
   const ui::TwipsScale s = Scale();
   SetPicture(ViewerBackgroundPicture(s.ToPixelsX(Width()), s.ToPixelsY(Height())));
+}
+
+void FrmPlayListDisp::Form_Load() {
+  PlayListChanged = false;
+  SetPictures();
   PlaceBottomRight(*this);
   SetTopmost(true);
   LoadItems();

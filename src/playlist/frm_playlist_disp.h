@@ -53,6 +53,9 @@ class FrmPlayListDisp : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { SetPictures(); }
+  // Our drawings, in the pixels of the window's scale.
+  void SetPictures();
 
  private:
   // Runs a step; an unexpected failure goes to the shared error box and the

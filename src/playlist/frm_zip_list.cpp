@@ -93,10 +93,14 @@ FrmZipList::FrmZipList(Services& services, ZipListForm& logic)
 
 FrmZipList::~FrmZipList() { Unload(); }
 
-void FrmZipList::Form_Load() {
+void FrmZipList::SetPictures() {
   const ui::TwipsScale s = Scale();
   imgHeader.SetPicture(ZipListHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
   Image1.SetPicture(ZipListDecorationPicture(s.ToPixelsX(Image1.Width()), s.ToPixelsY(Image1.Height())));
+}
+
+void FrmZipList::Form_Load() {
+  SetPictures();
   CenterOnWorkArea(*this);
   StartButtonTimers(*this);
   logic_.LoadItems();

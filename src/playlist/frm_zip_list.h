@@ -25,6 +25,9 @@ class FrmZipList : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { SetPictures(); }
+  // Our drawings, in the pixels of the window's scale.
+  void SetPictures();
 
  private:
   void lstFiles_Click();

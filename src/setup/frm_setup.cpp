@@ -261,8 +261,7 @@ void FrmSetup::NameOwnPlayer() {
 
 void FrmSetup::Form_Load() {
   StartButtonTimers(*this);
-  const ui::TwipsScale s = Scale();
-  imgHeader.SetPicture(SetupHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
+  SetPictures();
 
   // A fresh opening starts from the presets; the reader changes only what it can.
   cmboPlayer.Clear();
@@ -287,6 +286,11 @@ void FrmSetup::Form_Load() {
 }
 
 void FrmSetup::Form_Unload() { StopButtonTimers(*this); }
+
+void FrmSetup::SetPictures() {
+  const ui::TwipsScale s = Scale();
+  imgHeader.SetPicture(SetupHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
+}
 
 void FrmSetup::ShowPage(int page) {
   if (page < 0 || page >= kSetupPages) return;

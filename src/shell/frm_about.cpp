@@ -141,6 +141,10 @@ void FrmAbout::Form_Load() {
   pctThanks.SetCentreText(true);
   StartButtonTimers(*this);
   pctThanks.Cls();
+  SetPictures();
+}
+
+void FrmAbout::SetPictures() {
   const ui::TwipsScale s = Scale();
   imgHeader.SetPicture(AboutHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
   Image1.SetPicture(AboutPicture(s.ToPixelsX(Image1.Width()), s.ToPixelsY(Image1.Height())));

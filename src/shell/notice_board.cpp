@@ -90,10 +90,14 @@ void FrmUpdates::Form_Load() {
   txtUpdates.SetText(notice_text::kWaiting);
   lblStatus.SetCaption(notice_text::kStatusWaiting);
   tmrGet.SetEnabled(true);
-  const ui::TwipsScale s = Scale();
-  imgHeader.SetPicture(NoticeHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
+  SetPictures();
   StartButtonTimers(*this);
   CenterOnWorkArea(*this);
+}
+
+void FrmUpdates::SetPictures() {
+  const ui::TwipsScale s = Scale();
+  imgHeader.SetPicture(NoticeHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
 }
 
 void FrmUpdates::Form_Unload() { StopButtonTimers(*this); }

@@ -56,6 +56,9 @@ class FrmUpdates : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { SetPictures(); }
+  // Our drawings, in the pixels of the window's scale.
+  void SetPictures();
 };
 
 // Our own art for the board's header band, sized in pixels.
