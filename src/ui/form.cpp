@@ -233,7 +233,7 @@ TwipsScale Form::Scale() const {
 void Form::DpiChanged(int dpi, const Rect& suggestedPixels) {
   if (dpi <= 0) return;
   dpi_ = dpi;
-  place_ = Scale().ToTwips(suggestedPixels);
+  place_ = Scale().WindowToTwips(suggestedPixels);
   if (peer_) peer_->Changed(Aspect::Geometry);
   Form_DpiChanged();
   for (Control* c : AllControls()) c->OnFormRescaled();

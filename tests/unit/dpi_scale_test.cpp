@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "controls/cool_button.h"
+#include "controls/window_helpers.h"
 #include "fakes/fake_ui.h"
 #include "playlist/frm_zip_list.h"
 #include "setup/frm_setup.h"
 #include "shell/frm_about.h"
 #include "shell/notice_board.h"
+#include "shell/shell_art.h"
 #include "ui/form.h"
 
 namespace lirko {
@@ -66,7 +68,18 @@ TEST(DpiScale, PixelsToTwipsAndBack) {
     for (const Rect& p : places) {
       const TwipsScale s = TwipsScale::ForDpi(dpi);
       EXPECT_EQ(s.ToPixels(s.ToTwips(p)), p) << dpi << " dpi";
+      EXPECT_EQ(s.WindowToPixels(s.WindowToTwips(p)), p) << dpi << " dpi";
     }
+}
+
+// A window's size on the screen does not change as it moves.
+TEST(DpiScale, AWindowKeepsItsSizeWhereverItIs) {
+  for (const int dpi : kDpis) {
+    const TwipsScale s = TwipsScale::ForDpi(dpi);
+    const Rect at = s.WindowToPixels({0, 0, 5190, 5175});
+    for (const int left : {3, 5, 3805, 7, 11})
+      EXPECT_EQ(s.WindowToPixels({left, left, 5190, 5175}).width, at.width) << dpi << " dpi at " << left;
+  }
 }
 
 TEST(DpiScale, FontEmAtEachScale) {
@@ -139,7 +152,7 @@ TEST_F(DpiFormTest, ANewScaleTakesTheSuggestedPlaceAndDrawsAnew) {
   const Rect suggested{300, 200, 400, 268};
   f.DpiChanged(192, suggested);
   EXPECT_EQ(f.Dpi(), 192);
-  EXPECT_EQ(f.Scale().ToPixels(f.Place()), suggested);
+  EXPECT_EQ(f.Scale().WindowToPixels(f.Place()), suggested);
   EXPECT_EQ(f.Place(), (Rect{2250, 1500, 3000, 2010}));
   EXPECT_EQ(f.redrawn, 1);
   EXPECT_EQ(f.imgHeader.GetPicture()->width, 240);
@@ -158,6 +171,43 @@ TEST_F(DpiFormTest, ANewScaleTakesTheSuggestedPlaceAndDrawsAnew) {
   EXPECT_EQ(right, px.width);
   EXPECT_EQ(bottom, px.height);
   EXPECT_EQ(px, (Rect{134, 160, 162, 50}));
+}
+
+// A list tucked into a frame keeps its border's pixels outside the frame at
+// every scale (the system draws borders and margins in pixels that do not
+// grow), its far sides as many pixels beyond as at 96 dpi.
+TEST_F(DpiFormTest, ATuckedListReachesAsManyPixelsBeyondItsFrame) {
+  struct Framed : ui::Form {
+    explicit Framed(Services& s) : Form(s, "frmFramed", 6000, 3000) {}
+    ui::PictureBox pctFrame{*this, "pctFrame"};
+    ui::ListBox lstSongs{pctFrame, "lstSongs"};
+  } f(fx.services);
+  f.pctFrame.Move(750, 1965, 5985, 960);
+  const Rect at96{-45, -45, 6075, 1065};
+  for (const int dpi : kDpis) {
+    f.SetDpi(dpi);
+    TuckIntoFrame(f.lstSongs, at96);
+    const TwipsScale s = f.Scale();
+    const Rect list = s.ToPixels(f.lstSongs.Place()), frame = s.ToPixels(f.pctFrame.Place());
+    EXPECT_EQ(list.left, -3) << dpi;
+    EXPECT_EQ(list.top, -3) << dpi;
+    EXPECT_EQ(list.Right() - frame.width, 3) << dpi;
+    EXPECT_EQ(list.Bottom() - frame.height, 4) << dpi;
+  }
+  EXPECT_EQ(f.lstSongs.Place(), (Rect{-22, -22, 6030, 1012}));  // 192 dpi
+}
+
+// Strokes of our drawings grow with the scale: a rule one pixel high at
+// 96 dpi is two at 192.
+TEST(DpiScale, DrawingsStrokesGrowWithTheScale) {
+  const ui::Colour bar = ui::Rgb(255, 192, 192);
+  for (const int dpi : kDpis) {
+    const TwipsScale s = TwipsScale::ForDpi(dpi);
+    const auto band = HeaderBandPicture(s.ToPixelsX(1800), s.ToPixelsY(450), 0, 0x808080, s);
+    const int rule = s.Strokes(1);
+    for (int y = band->height - rule - 1; y < band->height; ++y)
+      EXPECT_EQ(band->At(3, y) == bar, y >= band->height - rule) << dpi << " dpi, row " << y;
+  }
 }
 
 // Every dialog draws its header (and other drawings) at the new scale.

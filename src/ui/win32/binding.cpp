@@ -718,6 +718,11 @@ void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s, H
   }
 }
 
+RECT OuterRect(const Form& form) {
+  const Rect p = form.Scale().WindowToPixels(form.Place());
+  return {p.left, p.top, p.Right(), p.Bottom()};
+}
+
 class FormWindow : public ContainerWindow, public FormPeer {
  public:
   FormWindow(Form& form, Win32Binding& binding, bool quitWhenLast)
@@ -728,8 +733,7 @@ class FormWindow : public ContainerWindow, public FormPeer {
     (void)binding;
     RegisterClassOnce(kFormClass);
     Create(kFormClass, WS_EX_TOOLWINDOW | (form.Topmost() ? WS_EX_TOPMOST : 0),
-           WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, nullptr, PixelRect(form.Place(), form.Scale()),
-           form.WindowTitle().c_str());
+           WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, nullptr, OuterRect(form), form.WindowTitle().c_str());
     // Only the made window knows its monitor: at another scale than the
     // one it was placed by, it keeps its twips in the monitor's pixels.
     const int dpi = lirko::win32::WindowDpi(Hwnd());
@@ -752,7 +756,7 @@ class FormWindow : public ContainerWindow, public FormPeer {
   void Changed(Aspect a) override {
     switch (a) {
       case Aspect::Geometry: {
-        const RECT r = PixelRect(form_.Place(), Scale());
+        const RECT r = OuterRect(form_);
         ::SetWindowPos(Hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
         break;
