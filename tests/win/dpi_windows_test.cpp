@@ -225,5 +225,32 @@ TEST_F(DpiWindows, DpiChangedMovesToTheSuggestedPlaceAndLaysOutAgain) {
   setup.Unload();
 }
 
+// The system reads lirko.exe's manifest as asking for per-monitor awareness
+// (version 2 where Windows has it, else the first version), and Windows 8.1
+// and older read "true/pm" as per monitor.
+TEST(DpiManifest, LirkoAsksForPerMonitorAwareness) {
+  char self[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string exe(self);
+  exe = exe.substr(0, exe.find_last_of("\\/") + 1) + "lirko.exe";
+  ACTCTXA request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = exe.c_str();
+  request.lpResourceName = MAKEINTRESOURCEA(1);
+  HANDLE context = ::CreateActCtxA(&request);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE) << exe << " " << ::GetLastError();
+  auto setting = [context](const wchar_t* space, const wchar_t* name) {
+    wchar_t text[128] = {};
+    SIZE_T written = 0;
+    return ::QueryActCtxSettingsW(0, context, space, name, text, 128, &written) ? std::wstring(text)
+                                                                                : std::wstring(L"(none)");
+  };
+  EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+            L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+  ::ReleaseActCtx(context);
+}
+
 }  // namespace
 }  // namespace lirko
