@@ -126,7 +126,7 @@ void FrmPlaylistControl::Build() {
   cmdPlaylistActions.Move(6600, 960, 285, 255);
   cmdPlaylistActions.SetCaption("...");
   cmdPlaylistActions.SetFont(Arial());
-  lblGen1.Move(510, 1320, 795, 255);
+  lblGen1.Move(510, 1320, 1395, 255);  // room for a font rounded up at 144 dpi
   StyleLabel(lblGen1, kMagenta, "SPC Files:");
   lblPath.Move(630, 1560, 2355, 225);
   StyleLabel(lblPath, kLavender, "Path");

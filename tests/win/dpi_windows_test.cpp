@@ -97,6 +97,23 @@ void ExpectLaidOutAt(const ui::Form& form, int dpi) {
     EXPECT_EQ(image->GetPicture()->width, s.ToPixelsX(image->Width())) << c->Name();
     EXPECT_EQ(image->GetPicture()->height, s.ToPixelsY(image->Height())) << c->Name();
   }
+  // Every label's text fits its place in the window's font: nothing wraps
+  // below it or runs past its side.
+  HDC screen = ::GetDC(nullptr);
+  for (const ui::Control* c : form.AllControls()) {
+    const auto* label = dynamic_cast<const ui::Label*>(c);
+    if (label == nullptr || !label->Visible() || label->Caption().empty() || label->PathEllipsis() ||
+        label->EndEllipsis())
+      continue;
+    const ui::Rect box = s.ToPixels(label->Place());
+    HGDIOBJ old = ::SelectObject(screen, ui::win32::Gdi().Font(label->GetFont(), dpi));
+    RECT text{0, 0, box.width, 0};
+    ::DrawTextA(screen, label->Caption().c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK);
+    ::SelectObject(screen, old);
+    EXPECT_LE(text.bottom, box.height) << c->Name() << " \"" << label->Caption() << "\"";
+    EXPECT_LE(text.right, box.width) << c->Name() << " \"" << label->Caption() << "\"";
+  }
+  ::ReleaseDC(nullptr, screen);
   if (form.GetPicture()) {
     EXPECT_EQ(form.GetPicture()->width, s.ToPixelsX(form.Width()));
     EXPECT_EQ(form.GetPicture()->height, s.ToPixelsY(form.Height()));
