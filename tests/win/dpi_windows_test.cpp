@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -226,9 +227,13 @@ TEST_F(DpiWindows, DpiChangedMovesToTheSuggestedPlaceAndLaysOutAgain) {
   RECT was;
   ::GetWindowRect(WindowOf(setup), &was);
   for (const int dpi : {first == 192 ? 144 : 192, first}) {
-    // As the system suggests it: the same corner, the size at the new scale.
-    RECT suggested{was.left, was.top, was.left + ::MulDiv(was.right - was.left, dpi, first),
-                   was.top + ::MulDiv(was.bottom - was.top, dpi, first)};
+    // As the system suggests it: the size at the new scale, on the screen
+    // (a screenshot of a window partly off the screen under Xvfb is black).
+    const int width = ::MulDiv(was.right - was.left, dpi, first),
+              height = ::MulDiv(was.bottom - was.top, dpi, first);
+    const int left = std::max(0, std::min<int>(was.left, ::GetSystemMetrics(SM_CXSCREEN) - width));
+    const int top = std::max(0, std::min<int>(was.top, ::GetSystemMetrics(SM_CYSCREEN) - height));
+    RECT suggested{left, top, left + width, top + height};
     ::SendMessageA(WindowOf(setup), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
                    reinterpret_cast<LPARAM>(&suggested));
     Run(200);
