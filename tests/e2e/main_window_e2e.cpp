@@ -675,7 +675,9 @@ TEST_F(MainWindowE2E, AnArchiveHandedOverShowsThePickerAndThePickPlays) {
       seconds(20)))
       << "no picker came up\n"
       << Seen();
-  EXPECT_EQ(::GetForegroundWindow(), picker) << "the picker is not in front";
+  // Shown first, then activated: on a loaded machine the two are apart.
+  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == picker; }, seconds(5)))
+      << "the picker is not in front";
   const auto lines = ListBoxLines(list);
   ASSERT_EQ(lines, std::vector<std::string>{"set\\Picked.spc"});
   Screenshot("main-handed-archive-picker");
