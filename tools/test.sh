@@ -129,8 +129,19 @@ wine_tiers() {
   filter='*'; [ "$preset" = win32 ] || filter='-MainWindowE2E.Playlist*:MainWindowE2E.NextPrevious*:MainWindowE2E.Watcher*'
   LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-e2e" wine "build/$preset/bin/lirko_e2e_tests.exe" 1200 \
     --gtest_filter="$filter"
+  # Every window again at 144 and 192 dpi: the prefix's LogPixels holds from
+  # the next process on, one process per scale (the primary build only).
+  if [ "$preset" = win32 ]; then
+    local dpi
+    for dpi in $dpi_scales; do
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+      LIRKO_EXPECT_DPI=$dpi LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-dpi$dpi" wine \
+        "build/$preset/bin/lirko_win_tests.exe" 300 --gtest_filter='DpiWindows.*'
+    done
+  fi
   wine_env_stop
 }
+dpi_scales="144 192"
 
 handle_check() {
   unset LIRKO_XVFB_PID LIRKO_TEMP_PREFIX
@@ -166,6 +177,7 @@ echo "== tier 2: unit and adapter tests under Wine"
 tier_fail=$build_failures
 for preset in "${built[@]}"; do
   for suite in unit emu win win-utf8; do count_suite "$preset-$suite"; done
+  [ "$preset" = win32 ] && for dpi in $dpi_scales; do count_suite "$preset-dpi$dpi"; done
 done
 [ -n "$handles" ] && count_suite "$handles-win-handles"
 end_tier "tier 2 wine"

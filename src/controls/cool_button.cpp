@@ -204,12 +204,14 @@ void CoolButton::LayOut(bool checkInside) {
 
 void CoolButton::FitCaptionHeight() {
   if (caption_.text.empty()) return;
-  caption_.place.height = OwnerForm().Ui().TextHeight(caption_.font, caption_.text, caption_.place.width);
+  caption_.place.height = OwnerForm().Ui().TextHeight(caption_.font, caption_.text, caption_.place.width,
+                                                      OwnerForm().Scale().DpiY());
 }
 
 void CoolButton::DrawBevel(bool raised) {
-  const ui::TwipsScale scale = OwnerForm().Scale();
-  const std::int32_t w = scale.ToPixelsX(Width()), h = scale.ToPixelsY(Height());
+  // The window's own size in pixels, edges rounded as the binding places it.
+  const ui::Rect pixels = OwnerForm().Scale().ToPixels(Place());
+  const std::int32_t w = pixels.width, h = pixels.height;
   face_.Clear();
   for (const ui::DrawOp& op : bevel::Lines(raised, bevelHi_, bevelLo_, w, h))
     face_.Line(op.points[0], op.points[1], op.colour);
@@ -281,6 +283,15 @@ void CoolButton::UserFocus(bool gained) {
 void CoolButton::OnResized() {
   CalculateDimensions();
   if (timer_ == 0) DrawRaisedBevel();
+}
+
+void CoolButton::OnFormRescaled() {
+  ui::Control::OnFormRescaled();
+  FitCaptionHeight();
+  if (picture_.picture) ShowPicture(picture_.picture);
+  if (!face_.Ops().empty()) DrawBevel(s_.buttonUp == 1);
+  CalculateDimensions();
+  LayOut(false);
 }
 
 void CoolButton::OnFormShown() {

@@ -82,6 +82,8 @@ class CoolButton : public ui::Control {
   void UserFocus(bool gained) override;
   void OnFormShown() override;
   void OnFormUnloading() override { SwitchOn(false); }
+  // The face, the picture's place and the caption's height in the new pixels.
+  void OnFormRescaled() override;
 
   void ReadProperties(ui::PropertyBag& bag);
   void WriteProperties(ui::PropertyBag& bag) const;

@@ -70,4 +70,18 @@ void UnloadAllForms(ui::Toolkit& toolkit) {
   }
 }
 
+void TuckIntoFrame(ui::Control& list, const ui::Rect& at96) {
+  const auto* frame = dynamic_cast<const ui::Control*>(&list.Parent());
+  if (frame == nullptr) return;
+  const ui::TwipsScale s = list.OwnerForm().Scale(), base;
+  // The frame's inside as the binding makes it, in pixels at this scale.
+  const ui::Rect inside = s.ToPixels(frame->Place());
+  const std::int32_t w = frame->Width(), h = frame->Height();
+  const std::int32_t left = -s.ToTwipsX(base.ToPixelsX(-at96.left));
+  const std::int32_t top = -s.ToTwipsY(base.ToPixelsY(-at96.top));
+  const std::int32_t right = s.ToTwipsX(inside.width + base.ToPixelsX(at96.Right() - w));
+  const std::int32_t bottom = s.ToTwipsY(inside.height + base.ToPixelsY(at96.Bottom() - h));
+  list.Move(left, top, right - left, bottom - top);
+}
+
 }  // namespace lirko

@@ -30,6 +30,12 @@ void CenterOnWorkArea(ui::Form& form);
 // The work area's bottom-right corner (the playlist viewer).
 void PlaceBottomRight(ui::Form& form);
 
+// A system list set into a frame larger than it, so the frame clips the
+// list's border. That border and the list's margins are the system's pixels
+// at every scale: the list reaches beyond each side of the frame by as many
+// pixels as `at96` (its place at 96 dpi, in twips) does there.
+void TuckIntoFrame(ui::Control& list, const ui::Rect& at96);
+
 // By the name prefix "slc", without regard to case: the prefix is the whole rule.
 void StopButtonTimers(ui::Form& form);
 void StartButtonTimers(ui::Form& form);

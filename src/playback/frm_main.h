@@ -213,6 +213,7 @@ class FrmMain : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { SetPictures(); }
 
  private:
   void BuildControls();

@@ -29,18 +29,25 @@ constexpr ui::Colour kNavy = ui::Rgb(0, 0, 128);
 
 ui::Font Arial() { return ui::MakeFont("Arial", 8.25); }
 
+// Larger than their frames, so the frames clip the lists' borders.
+constexpr ui::Rect kFilesInFrame{-45, -45, 6075, 1065};
+constexpr ui::Rect kZipListInFrame{-30, -30, 4935, 1035};
+constexpr ui::Rect kQueueInFrame{-30, -30, 4155, 1050};
+
 // A band that fades from the panel colour into black, with a lavender
 // rule under it: the part of the window that drags it.
-ui::PictureRef EditorHeaderPicture(std::int32_t width, std::int32_t height) {
+ui::PictureRef EditorHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale) {
   auto p = ui::BlankPicture(width, height, kPanel);
+  const std::int32_t margin = scale.Strokes(6), step = scale.Strokes(12), pitch = scale.Strokes(3),
+                     rule = scale.Strokes(1);
   for (std::int32_t y = 0; y < p->height; ++y) {
     for (std::int32_t x = 0; x < p->width; ++x) {
       ui::Colour c = ui::Blend(kPanel, ui::kBlack, p->width > 1 ? double(x) / (p->width - 1) : 0.0);
       // Three small bars, like the lines of a list.
-      const std::int32_t row = (y - p->height / 4) / 3;
-      if (x >= 6 && x < 6 + (3 - row) * 12 && row >= 0 && row < 3 && (y - p->height / 4) % 3 != 2)
+      const std::int32_t from = y - p->height / 4, row = from >= 0 ? from / pitch : -1;
+      if (x >= margin && x < margin + (3 - row) * step && row >= 0 && row < 3 && from % pitch < pitch - rule)
         c = kLavender;
-      if (y == p->height - 1) c = kLavender;
+      if (y >= p->height - rule) c = kLavender;
       p->pixels[static_cast<std::size_t>(y * p->width + x)] = c;
     }
   }
@@ -67,13 +74,14 @@ ui::PictureRef EditorCornerPicture(std::int32_t width, std::int32_t height) {
 }
 
 // The queue menu's button: three dots on black.
-ui::PictureRef MenuDotsPicture(std::int32_t width, std::int32_t height, ui::Colour dots) {
+ui::PictureRef MenuDotsPicture(std::int32_t width, std::int32_t height, ui::Colour dots,
+                               ui::TwipsScale scale) {
   auto p = ui::BlankPicture(width, height, ui::kBlack);
-  const std::int32_t cx = p->width / 2;
+  const std::int32_t cx = p->width / 2, gap = scale.Strokes(5), dot = scale.Strokes(2);
   for (int i = 0; i < 3; ++i) {
-    const std::int32_t cy = p->height / 2 + (i - 1) * 5;
-    for (std::int32_t y = cy - 1; y <= cy; ++y)
-      for (std::int32_t x = cx - 1; x <= cx; ++x)
+    const std::int32_t cy = p->height / 2 + (i - 1) * gap;
+    for (std::int32_t y = cy - dot / 2; y < cy - dot / 2 + dot; ++y)
+      for (std::int32_t x = cx - dot / 2; x < cx - dot / 2 + dot; ++x)
         if (x >= 0 && y >= 0 && x < p->width && y < p->height)
           p->pixels[static_cast<std::size_t>(y * p->width + x)] = dots;
   }
@@ -118,7 +126,7 @@ void FrmPlaylistControl::Build() {
   cmdPlaylistActions.Move(6600, 960, 285, 255);
   cmdPlaylistActions.SetCaption("...");
   cmdPlaylistActions.SetFont(Arial());
-  lblGen1.Move(510, 1320, 795, 255);
+  lblGen1.Move(510, 1320, 1395, 255);  // room for a font rounded up at 144 dpi
   StyleLabel(lblGen1, kMagenta, "SPC Files:");
   lblPath.Move(630, 1560, 2355, 225);
   StyleLabel(lblPath, kLavender, "Path");
@@ -132,11 +140,10 @@ void FrmPlaylistControl::Build() {
   pctFileFrame.Move(750, 1965, 5985, 960);
   pctFileFrame.SetBorder(false);
   pctFileFrame.SetBackColour(kFrame);
-  // Larger than their frame, so the frame clips the lists' borders.
-  flbFiles.Move(-45, -45, 6075, 1065);
+  TuckIntoFrame(flbFiles, kFilesInFrame);
   flbFiles.SetPattern(kSongPattern);
   StyleList(flbFiles);
-  lstZipList.Move(-30, -30, 4935, 1035);
+  TuckIntoFrame(lstZipList, kZipListInFrame);
   lstZipList.SetVisible(false);
   StyleList(lstZipList);
   cmdRemove.Move(1920, 3180, 735, 315);
@@ -165,7 +172,7 @@ void FrmPlaylistControl::Build() {
   pctListFrame.Move(750, 3840, 4095, 975);
   pctListFrame.SetBorder(false);
   pctListFrame.SetBackColour(kFrame);
-  lstQueue.Move(-30, -30, 4155, 1050);
+  TuckIntoFrame(lstQueue, kQueueInFrame);
   StyleList(lstQueue);
   Shape2.Move(5280, 3750, 1605, 1155);
   Shape2.SetFill(kPanel);
@@ -274,14 +281,22 @@ void FrmPlaylistControl::WireEvents() {
   }
 }
 
-void FrmPlaylistControl::Form_Load() {
+void FrmPlaylistControl::FitToScale() {
   const ui::TwipsScale s = Scale();
-  imgHeader.SetPicture(EditorHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
+  imgHeader.SetPicture(
+      EditorHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height()), s));
   imgCorner.SetPicture(EditorCornerPicture(s.ToPixelsX(imgCorner.Width()), s.ToPixelsY(imgCorner.Height())));
   const std::int32_t dotsW = s.ToPixelsX(slcbMenuItems.Width()), dotsH = s.ToPixelsY(slcbMenuItems.Height());
-  slcbMenuItems.SetPictureMouse(MenuDotsPicture(dotsW, dotsH, kLavender));
-  slcbMenuItems.SetPictureMouseOver(MenuDotsPicture(dotsW, dotsH, ui::kWhite));
-  slcbMenuItems.SetPictureMouseDown(MenuDotsPicture(dotsW, dotsH, kYellow));
+  slcbMenuItems.SetPictureMouse(MenuDotsPicture(dotsW, dotsH, kLavender, s));
+  slcbMenuItems.SetPictureMouseOver(MenuDotsPicture(dotsW, dotsH, ui::kWhite, s));
+  slcbMenuItems.SetPictureMouseDown(MenuDotsPicture(dotsW, dotsH, kYellow, s));
+  TuckIntoFrame(flbFiles, kFilesInFrame);
+  TuckIntoFrame(lstZipList, kZipListInFrame);
+  TuckIntoFrame(lstQueue, kQueueInFrame);
+}
+
+void FrmPlaylistControl::Form_Load() {
+  FitToScale();
 
   // The playlist dialog asks before replacing a file and hides read-only.
   playlistDialogFlags_ = ofn::kOverwritePrompt | ofn::kHideReadOnly;

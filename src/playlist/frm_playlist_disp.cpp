@@ -18,6 +18,8 @@
 namespace lirko {
 namespace {
 
+// Larger than its frame, so the frame clips the list's border.
+constexpr ui::Rect kSongsInFrame{-15, -15, 3975, 2010};
 constexpr ui::Colour kArea = ui::Rgb(112, 0, 112);
 constexpr ui::Colour kFrame = ui::Rgb(128, 0, 128);
 constexpr ui::Colour kTextOver = ui::Rgb(255, 192, 255);
@@ -64,8 +66,7 @@ FrmPlayListDisp::FrmPlayListDisp(Services& services, FrmMain& main, std::functio
   pctLstContainer.Move(360, 570, 3945, 1965);
   pctLstContainer.SetBorder(false);
   pctLstContainer.SetBackColour(kFrame);
-  // Larger than its frame, so the frame clips the list's border.
-  lstSongs.Move(-15, -15, 3975, 2010);
+  TuckIntoFrame(lstSongs, kSongsInFrame);
   lstSongs.SetBackColour(kArea);
   lstSongs.SetForeColour(ui::kWhite);
   lstSongs.SetFont(ui::MakeFont("Arial", 8.25));
@@ -94,10 +95,15 @@ FrmPlayListDisp::FrmPlayListDisp(Services& services, FrmMain& main, std::functio
 
 FrmPlayListDisp::~FrmPlayListDisp() { Unload(); }
 
-void FrmPlayListDisp::Form_Load() {
-  PlayListChanged = false;
+void FrmPlayListDisp::FitToScale() {
   const ui::TwipsScale s = Scale();
   SetPicture(ViewerBackgroundPicture(s.ToPixelsX(Width()), s.ToPixelsY(Height())));
+  TuckIntoFrame(lstSongs, kSongsInFrame);
+}
+
+void FrmPlayListDisp::Form_Load() {
+  PlayListChanged = false;
+  FitToScale();
   PlaceBottomRight(*this);
   SetTopmost(true);
   LoadItems();

@@ -53,6 +53,10 @@ class FrmPlayListDisp : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { FitToScale(); }
+  // Our drawings and the lists tucked into frames, in the pixels of the
+  // window's scale.
+  void FitToScale();
 
  private:
   // Runs a step; an unexpected failure goes to the shared error box and the

@@ -9,6 +9,8 @@
 namespace lirko {
 namespace {
 
+// Larger than its frame on every side, so the frame clips the list's border.
+constexpr ui::Rect kFilesInFrame{-30, -30, 3105, 1500};
 constexpr ui::Colour kFrameBlue = ui::Rgb(0, 96, 128);
 constexpr ui::Colour kInnerBlue = ui::Rgb(0, 80, 112);
 constexpr ui::Colour kButtonFace = ui::Rgb(16, 57, 82);
@@ -17,15 +19,17 @@ constexpr ui::Colour kBevelHi = ui::Rgb(192, 192, 255);
 }  // namespace
 
 // A band fading across the header with a zipper's teeth along its middle.
-ui::PictureRef ZipListHeaderPicture(std::int32_t width, std::int32_t height) {
+ui::PictureRef ZipListHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale) {
   auto p = ui::BlankPicture(width, height, kButtonFace);
   const std::int32_t mid = p->height / 2;
+  const std::int32_t pitch = scale.Strokes(4), tooth = scale.Strokes(3), rule = scale.Strokes(1);
   for (std::int32_t y = 0; y < p->height; ++y) {
     for (std::int32_t x = 0; x < p->width; ++x) {
       ui::Colour c = ui::Blend(kButtonFace, kFrameBlue, p->width > 1 ? double(x) / (p->width - 1) : 0.0);
-      const std::int32_t slot = x / 4;
-      const bool tooth = x % 4 < 3 && (slot % 2 == 0 ? y >= mid - 3 && y < mid : y >= mid && y < mid + 3);
-      if (tooth || y == p->height - 1) c = kBevelHi;
+      const std::int32_t slot = x / pitch;
+      const bool teeth =
+          x % pitch < tooth && (slot % 2 == 0 ? y >= mid - tooth && y < mid : y >= mid && y < mid + tooth);
+      if (teeth || y >= p->height - rule) c = kBevelHi;
       p->pixels[static_cast<std::size_t>(y * p->width + x)] = c;
     }
   }
@@ -64,8 +68,7 @@ FrmZipList::FrmZipList(Services& services, ZipListForm& logic)
   pctListContainer.Move(3240, 1110, 3045, 1425);
   pctListContainer.SetBorder(false);
   pctListContainer.SetBackColour(kFrameBlue);
-  // Larger than its frame on every side, so the frame clips the list's border.
-  lstFiles.Move(-30, -30, 3105, 1500);
+  TuckIntoFrame(lstFiles, kFilesInFrame);
   lstFiles.SetBackColour(kFrameBlue);
   lstFiles.SetForeColour(ui::kWhite);
   lstFiles.SetFont(ui::MakeFont("Arial", 8.25));
@@ -93,10 +96,16 @@ FrmZipList::FrmZipList(Services& services, ZipListForm& logic)
 
 FrmZipList::~FrmZipList() { Unload(); }
 
-void FrmZipList::Form_Load() {
+void FrmZipList::FitToScale() {
   const ui::TwipsScale s = Scale();
-  imgHeader.SetPicture(ZipListHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
+  imgHeader.SetPicture(
+      ZipListHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height()), s));
   Image1.SetPicture(ZipListDecorationPicture(s.ToPixelsX(Image1.Width()), s.ToPixelsY(Image1.Height())));
+  TuckIntoFrame(lstFiles, kFilesInFrame);
+}
+
+void FrmZipList::Form_Load() {
+  FitToScale();
   CenterOnWorkArea(*this);
   StartButtonTimers(*this);
   logic_.LoadItems();

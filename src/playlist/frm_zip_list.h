@@ -25,6 +25,10 @@ class FrmZipList : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { FitToScale(); }
+  // Our drawings and the lists tucked into frames, in the pixels of the
+  // window's scale.
+  void FitToScale();
 
  private:
   void lstFiles_Click();
@@ -35,7 +39,7 @@ class FrmZipList : public ui::Form {
 };
 
 // Our own art for the header and the decoration, sized in pixels.
-ui::PictureRef ZipListHeaderPicture(std::int32_t width, std::int32_t height);
+ui::PictureRef ZipListHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale = {});
 ui::PictureRef ZipListDecorationPicture(std::int32_t width, std::int32_t height);
 
 // Shows FrmZipList modally through the toolkit, a fresh window each time.

@@ -127,8 +127,8 @@ std::optional<std::int32_t> StoredVolumeIndex(std::string_view text) {
   return index;
 }
 
-ui::PictureRef SetupHeaderPicture(std::int32_t width, std::int32_t height) {
-  return HeaderBandPicture(width, height, kInnerColour, kPageColour);
+ui::PictureRef SetupHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale) {
+  return HeaderBandPicture(width, height, kInnerColour, kPageColour, scale);
 }
 
 FrmSetup::FrmSetup(Services& services) : Form(services, "frmSetup", 6345, 5580) {
@@ -261,8 +261,7 @@ void FrmSetup::NameOwnPlayer() {
 
 void FrmSetup::Form_Load() {
   StartButtonTimers(*this);
-  const ui::TwipsScale s = Scale();
-  imgHeader.SetPicture(SetupHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
+  FitToScale();
 
   // A fresh opening starts from the presets; the reader changes only what it can.
   cmboPlayer.Clear();
@@ -287,6 +286,12 @@ void FrmSetup::Form_Load() {
 }
 
 void FrmSetup::Form_Unload() { StopButtonTimers(*this); }
+
+void FrmSetup::FitToScale() {
+  const ui::TwipsScale s = Scale();
+  imgHeader.SetPicture(
+      SetupHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height()), s));
+}
 
 void FrmSetup::ShowPage(int page) {
   if (page < 0 || page >= kSetupPages) return;

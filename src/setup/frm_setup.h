@@ -136,6 +136,10 @@ class FrmSetup : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { FitToScale(); }
+  // Our drawings and the lists tucked into frames, in the pixels of the
+  // window's scale.
+  void FitToScale();
 
  private:
   void ShowPage(int page);
@@ -146,7 +150,7 @@ class FrmSetup : public ui::Form {
 };
 
 // Our own art for the dialog's header band, sized in pixels.
-ui::PictureRef SetupHeaderPicture(std::int32_t width, std::int32_t height);
+ui::PictureRef SetupHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale = {});
 
 // Opens the dialog modally, a fresh window each time.
 void ShowSetupDialog(Services& services);

@@ -87,8 +87,8 @@ ThanksScroller::Frame ThanksScroller::Tick(std::int32_t height) {
   return {lineTop, lineIndex};
 }
 
-ui::PictureRef AboutHeaderPicture(std::int32_t width, std::int32_t height) {
-  return HeaderBandPicture(width, height, kButtonFace, ui::Rgb(96, 0, 96));
+ui::PictureRef AboutHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale) {
+  return HeaderBandPicture(width, height, kButtonFace, ui::Rgb(96, 0, 96), scale);
 }
 
 FrmAbout::FrmAbout(Services& services) : Form(services, "frmAbout", 6765, 4740) {
@@ -141,9 +141,14 @@ void FrmAbout::Form_Load() {
   pctThanks.SetCentreText(true);
   StartButtonTimers(*this);
   pctThanks.Cls();
+  FitToScale();
+}
+
+void FrmAbout::FitToScale() {
   const ui::TwipsScale s = Scale();
-  imgHeader.SetPicture(AboutHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
-  Image1.SetPicture(AboutPicture(s.ToPixelsX(Image1.Width()), s.ToPixelsY(Image1.Height())));
+  imgHeader.SetPicture(
+      AboutHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height()), s));
+  Image1.SetPicture(AboutPicture(s.ToPixelsX(Image1.Width()), s.ToPixelsY(Image1.Height()), s));
 }
 
 void FrmAbout::Form_Unload() { StopButtonTimers(*this); }

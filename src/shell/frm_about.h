@@ -68,6 +68,10 @@ class FrmAbout : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { FitToScale(); }
+  // Our drawings and the lists tucked into frames, in the pixels of the
+  // window's scale.
+  void FitToScale();
 
  private:
   void ShellOpen(const std::string& file);
@@ -76,7 +80,7 @@ class FrmAbout : public ui::Form {
 };
 
 // Our own art for the about box's header, sized in pixels.
-ui::PictureRef AboutHeaderPicture(std::int32_t width, std::int32_t height);
+ui::PictureRef AboutHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale = {});
 
 // Opens the about box modally, a fresh window each time.
 void ShowAboutBox(Services& services);

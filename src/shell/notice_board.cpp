@@ -57,8 +57,8 @@ std::string NoticeBoardUrl(Services& services) {
   return std::string(FindSettingKey(key::kNoticeBoardUrl)->defaultValue);
 }
 
-ui::PictureRef NoticeHeaderPicture(std::int32_t width, std::int32_t height) {
-  return HeaderBandPicture(width, height, kButtonFace, ui::Rgb(0, 96, 128));
+ui::PictureRef NoticeHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale) {
+  return HeaderBandPicture(width, height, kButtonFace, ui::Rgb(0, 96, 128), scale);
 }
 
 FrmUpdates::FrmUpdates(Services& services) : Form(services, "frmUpdates", 5625, 4530) {
@@ -90,10 +90,15 @@ void FrmUpdates::Form_Load() {
   txtUpdates.SetText(notice_text::kWaiting);
   lblStatus.SetCaption(notice_text::kStatusWaiting);
   tmrGet.SetEnabled(true);
-  const ui::TwipsScale s = Scale();
-  imgHeader.SetPicture(NoticeHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height())));
+  FitToScale();
   StartButtonTimers(*this);
   CenterOnWorkArea(*this);
+}
+
+void FrmUpdates::FitToScale() {
+  const ui::TwipsScale s = Scale();
+  imgHeader.SetPicture(
+      NoticeHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height()), s));
 }
 
 void FrmUpdates::Form_Unload() { StopButtonTimers(*this); }

@@ -56,10 +56,14 @@ class FrmUpdates : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload() override;
+  void Form_DpiChanged() override { FitToScale(); }
+  // Our drawings and the lists tucked into frames, in the pixels of the
+  // window's scale.
+  void FitToScale();
 };
 
 // Our own art for the board's header band, sized in pixels.
-ui::PictureRef NoticeHeaderPicture(std::int32_t width, std::int32_t height);
+ui::PictureRef NoticeHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale = {});
 
 // Opens the board modally, a fresh window each time.
 void ShowNoticeBoard(Services& services);

@@ -14,25 +14,31 @@ void Put(ui::Picture& p, std::int32_t x, std::int32_t y, ui::Colour c) {
 
 }  // namespace
 
-ui::PictureRef HeaderBandPicture(std::int32_t width, std::int32_t height, ui::Colour from, ui::Colour to) {
+ui::PictureRef HeaderBandPicture(std::int32_t width, std::int32_t height, ui::Colour from, ui::Colour to,
+                                 ui::TwipsScale scale) {
+  auto u = [&scale](double n) { return scale.Strokes(n); };
   auto p = ui::BlankPicture(width, height, from);
   for (std::int32_t y = 0; y < p->height; ++y)
     for (std::int32_t x = 0; x < p->width; ++x)
       Put(*p, x, y, ui::Blend(from, to, p->width > 1 ? double(x) / (p->width - 1) : 0.0));
   // Bars of a level meter, heights from a slow wave, along the right half.
   const ui::Colour bar = ui::Rgb(255, 192, 192);
-  for (std::int32_t slot = 0; 6 * slot + 4 < p->width / 2; ++slot) {
+  const std::int32_t pitch = u(6), thick = u(4), gap = u(2), rule = u(1);
+  for (std::int32_t slot = 0; pitch * slot + thick < p->width / 2; ++slot) {
     const double level = 0.45 + 0.25 * std::sin(slot * 0.7) + 0.2 * std::sin(slot * 1.9);
-    const std::int32_t top = p->height - 2 - static_cast<std::int32_t>(level * (p->height - 4));
-    const std::int32_t left = p->width / 2 + 6 * slot;
-    for (std::int32_t y = std::max(1, top); y < p->height - 2; ++y)
-      for (std::int32_t x = left; x < left + 4; ++x) Put(*p, x, y, ui::Blend(to, bar, 0.75));
+    const std::int32_t top = p->height - gap - static_cast<std::int32_t>(level * (p->height - 2 * gap));
+    const std::int32_t left = p->width / 2 + pitch * slot;
+    for (std::int32_t y = std::max(rule, top); y < p->height - gap; ++y)
+      for (std::int32_t x = left; x < left + thick; ++x) Put(*p, x, y, ui::Blend(to, bar, 0.75));
   }
-  for (std::int32_t x = 0; x < p->width; ++x) Put(*p, x, p->height - 1, bar);
+  for (std::int32_t y = p->height - rule; y < p->height; ++y)
+    for (std::int32_t x = 0; x < p->width; ++x) Put(*p, x, y, bar);
   return p;
 }
 
-ui::PictureRef AboutPicture(std::int32_t width, std::int32_t height) {
+ui::PictureRef AboutPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale) {
+  auto u = [&scale](double n) { return scale.Strokes(n); };
+  const std::int32_t corner = u(3), line = u(1), stem = u(2);
   constexpr ui::Colour kKey = 0xFF00FF;
   auto p = ui::BlankPicture(width, height, kKey);
   p->transparent = kKey;
@@ -42,10 +48,10 @@ ui::PictureRef AboutPicture(std::int32_t width, std::int32_t height) {
   const std::int32_t left = w / 8, right = w - w / 8, top = h / 10, bottom = h - h / 12;
   for (std::int32_t y = top; y < bottom; ++y) {
     for (std::int32_t x = left; x < right; ++x) {
-      const bool corner = (x - left < 3 && y - top < 3) || (right - x <= 3 && y - top < 3);
+      const bool cut = (x - left < corner && y - top < corner) || (right - x <= corner && y - top < corner);
       const bool notch = y - top < h / 12 && x > w / 2 - w / 8 && x < w / 2 + w / 8;
-      if (corner || notch) continue;
-      const bool rim = x == left || x == right - 1 || y == bottom - 1 || y == top;
+      if (cut || notch) continue;
+      const bool rim = x - left < line || right - 1 - x < line || bottom - 1 - y < line || y - top < line;
       Put(*p, x, y, rim ? edge : shell);
     }
   }
@@ -61,14 +67,10 @@ ui::PictureRef AboutPicture(std::int32_t width, std::int32_t height) {
       if (std::hypot((x - cx) / 1.3, y - cy) <= r) Put(*p, x, y, note);
   const std::int32_t stemX = static_cast<std::int32_t>(cx + r * 1.2);
   const std::int32_t stemTop = ty + (by - ty) / 6;
-  for (std::int32_t y = stemTop; y < static_cast<std::int32_t>(cy); ++y) {
-    Put(*p, stemX, y, note);
-    Put(*p, stemX - 1, y, note);
-  }
-  for (std::int32_t i = 0; i < (rx - lx) / 5; ++i) {
-    Put(*p, stemX + i, stemTop + i / 2, note);
-    Put(*p, stemX + i, stemTop + i / 2 + 1, note);
-  }
+  for (std::int32_t y = stemTop; y < static_cast<std::int32_t>(cy); ++y)
+    for (std::int32_t k = 0; k < stem; ++k) Put(*p, stemX - k, y, note);
+  for (std::int32_t i = 0; i < (rx - lx) / 5; ++i)
+    for (std::int32_t k = 0; k < stem; ++k) Put(*p, stemX + i, stemTop + i / 2 + k, note);
   return p;
 }
 

@@ -9,8 +9,10 @@
 namespace lirko {
 
 // A band fading from `from` to `to` with a row of sound bars along it.
-ui::PictureRef HeaderBandPicture(std::int32_t width, std::int32_t height, ui::Colour from, ui::Colour to);
+// Its strokes are as thick as `scale` draws them.
+ui::PictureRef HeaderBandPicture(std::int32_t width, std::int32_t height, ui::Colour from, ui::Colour to,
+                                 ui::TwipsScale scale = {});
 // A cartridge with a note on its label; outside it the window shows through.
-ui::PictureRef AboutPicture(std::int32_t width, std::int32_t height);
+ui::PictureRef AboutPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale = {});
 
 }  // namespace lirko

@@ -174,6 +174,12 @@ class Control {
   virtual void OnFormLoaded() {}
   virtual void OnFormShown() {}
   virtual void OnFormUnloading() {}
+  // The form's scale changed: the window goes to its place in the new
+  // pixels and takes its font anew.
+  virtual void OnFormRescaled() {
+    Changed(Aspect::Geometry);
+    Changed(Aspect::Look);
+  }
 
   Peer* peer = nullptr;
 

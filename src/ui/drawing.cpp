@@ -26,6 +26,11 @@ Font MakeFont(std::string name, double size, bool bold, bool italic, bool underl
   return f;
 }
 
+std::int32_t FontEmPixels(const Font& font, int dpi) {
+  const std::int64_t hundredths = static_cast<std::int64_t>(font.size * 100);
+  return static_cast<std::int32_t>((hundredths * dpi + 3600) / 7200);
+}
+
 bool IsSymbolFont(std::string_view fontName) {
   return EqualsNoCase(fontName, "Marlett") || EqualsNoCase(fontName, "Webdings");
 }

@@ -20,6 +20,9 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 Font MakeFont(std::string name, double size, bool bold = false, bool italic = false, bool underline = false);
+// The font's em in pixels at a screen's dots per inch, rounded as the
+// system's MulDiv rounds (halves away from zero).
+std::int32_t FontEmPixels(const Font& font, int dpi);
 
 // The symbols the windows take from Marlett and Webdings. A binding draws
 // them itself when the font is missing, so a caption never turns into a

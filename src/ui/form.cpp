@@ -16,8 +16,9 @@ std::vector<std::string> Toolkit::LoadedNames() const {
   return names;
 }
 
-std::int32_t Toolkit::TextHeight(const Font& font, const std::string& text, std::int32_t widthTwips) const {
-  if (measureText) return measureText(font, text, widthTwips);
+std::int32_t Toolkit::TextHeight(const Font& font, const std::string& text, std::int32_t widthTwips,
+                                 int dpi) const {
+  if (measureText) return measureText(font, text, widthTwips, dpi);
   const double lineTwips = std::ceil(font.size * 20.0 * 1.2 / 15.0) * 15.0;
   const double charTwips = font.size * 20.0 * 0.5;
   const double perLine = std::max(1.0, std::floor(std::max(1, widthTwips) / charTwips));
@@ -224,8 +225,19 @@ void Form::WindowMoved(std::int32_t leftTwips, std::int32_t topTwips) {
 }
 
 TwipsScale Form::Scale() const {
+  if (dpi_ > 0) return TwipsScale::ForDpi(dpi_);
   if (services_.screen == nullptr) return {};
   return {services_.screen->TwipsPerPixelX(), services_.screen->TwipsPerPixelY()};
+}
+
+void Form::DpiChanged(int dpi, const Rect& suggestedPixels) {
+  if (dpi <= 0) return;
+  dpi_ = dpi;
+  place_ = Scale().WindowToTwips(suggestedPixels);
+  if (peer_) peer_->Changed(Aspect::Geometry);
+  Form_DpiChanged();
+  for (Control* c : AllControls()) c->OnFormRescaled();
+  if (peer_) peer_->Changed(Aspect::Picture);
 }
 
 void Form::SetCaption(std::string c) {

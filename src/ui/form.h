@@ -56,10 +56,11 @@ class Toolkit {
   };
   std::vector<Popup> popups;
 
-  // Height in twips of a text wrapped at a width in twips. The binding
-  // measures with the real font; headless, an estimate from the size.
-  std::function<std::int32_t(const Font&, const std::string&, std::int32_t widthTwips)> measureText;
-  std::int32_t TextHeight(const Font& font, const std::string& text, std::int32_t widthTwips) const;
+  // Height in twips of a text wrapped at a width in twips, on a screen of
+  // `dpi`. The binding measures with the real font; headless, an estimate
+  // from the size.
+  std::function<std::int32_t(const Font&, const std::string&, std::int32_t widthTwips, int dpi)> measureText;
+  std::int32_t TextHeight(const Font& font, const std::string& text, std::int32_t widthTwips, int dpi) const;
 
   const std::vector<Form*>& LoadedForms() const { return loaded_; }
   std::vector<std::string> LoadedNames() const;
@@ -117,8 +118,17 @@ class Form : public Container {
   std::int32_t Width() const { return place_.width; }
   std::int32_t Height() const { return place_.height; }
   void Move(std::int32_t left, std::int32_t top);
-  // Pixels per the screen's factors.
+  // Pixels per the dots per inch of the monitor the window is on, the
+  // screen's factors until the binding has told it.
   TwipsScale Scale() const;
+  // 0 until told.
+  int Dpi() const { return dpi_; }
+  // The binding tells it when it makes the window (tests too, headless).
+  void SetDpi(int dpi) { dpi_ = dpi; }
+  // The window went to a monitor of another scale: it takes the system's
+  // suggested outer rectangle (pixels at the new scale), draws its pictures
+  // anew and lays every control out again, fonts made for the new scale.
+  void DpiChanged(int dpi, const Rect& suggestedPixels);
 
   // The title text: none on the program's windows, but kept for the
   // buttons' title-bar offset.
@@ -201,11 +211,14 @@ class Form : public Container {
  protected:
   virtual void Form_Load() {}
   virtual void Form_Unload() {}
+  // Pictures drawn in pixels are drawn again here at the new Scale().
+  virtual void Form_DpiChanged() {}
 
  private:
   Services& services_;
   std::string name_;
   Rect place_;
+  int dpi_ = 0;
   std::string caption_;
   std::string title_;
   Colour back_ = kBlack;

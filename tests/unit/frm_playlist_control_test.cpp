@@ -33,7 +33,7 @@ TEST_F(PlaylistEditorTest, ControlsSitWhereTheWindowPlacesThem) {
       {"shpBackdrop", {600, 900, 6345, 345}},
       {"lblQueueFileName", {720, 960, 5595, 225}},
       {"cmdPlaylistActions", {6600, 960, 285, 255}},
-      {"lblGen(1)", {510, 1320, 795, 255}},
+      {"lblGen(1)", {510, 1320, 1395, 255}},
       {"lblPath", {630, 1560, 2355, 225}},
       {"cmdGetFiles", {6150, 1470, 735, 315}},
       {"Shape1(1)", {630, 1860, 6285, 1185}},

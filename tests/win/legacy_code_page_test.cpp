@@ -54,7 +54,7 @@ TEST_F(LegacyCodePage, TheFolderPickerGivesWhatTheCodePageCanName) {
 TEST_F(LegacyCodePage, DrawnTextIsTheCodePagesLetters) {
   HDC dc = ::CreateCompatibleDC(nullptr);
   const ui::Font arial = ui::MakeFont("Arial", 8.25);
-  HGDIOBJ old = ::SelectObject(dc, ui::win32::Gdi().Font(arial));
+  HGDIOBJ old = ::SelectObject(dc, ui::win32::Gdi().Font(arial, 96));
   const std::string text = "Caf\xE9 \x93Theme\x94";
   RECT ours{0, 0, 0, 0}, byA{0, 0, 0, 0};
   ui::win32::DrawActiveText(dc, text, arial, &ours, DT_CALCRECT | DT_SINGLELINE);

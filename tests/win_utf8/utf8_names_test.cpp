@@ -221,7 +221,7 @@ TEST(Utf8TrayTip, TheTipReachesTheShellWholeAndUncut) {
 TEST(Utf8Labels, DrawnTextIsDecodedAsTheActiveCodePage) {
   HDC dc = ::CreateCompatibleDC(nullptr);
   const ui::Font arial = ui::MakeFont("Arial", 8.25);
-  HGDIOBJ old = ::SelectObject(dc, ui::win32::Gdi().Font(arial));
+  HGDIOBJ old = ::SelectObject(dc, ui::win32::Gdi().Font(arial, 96));
   for (const char* name : kNames) {
     SCOPED_TRACE(name);
     RECT ours{0, 0, 0, 0}, wide{0, 0, 0, 0};
@@ -240,7 +240,7 @@ TEST(Utf8Labels, TextOnAPictureIsDrawnAsItsCharacters) {
   HDC screen = ::GetDC(nullptr);
   const ui::Font arial = ui::MakeFont("Arial", 8.25);
   const auto draw = [&](const std::function<void(ui::win32::Canvas&)>& paint) {
-    ui::win32::Canvas canvas(screen, 200, 20);
+    ui::win32::Canvas canvas(screen, 200, 20, 96);
     canvas.Fill({0, 0, 200, 20}, ui::kWhite);
     paint(canvas);
     std::vector<COLORREF> pixels;
@@ -257,7 +257,7 @@ TEST(Utf8Labels, TextOnAPictureIsDrawnAsItsCharacters) {
     op.font = arial;
     const auto ours = draw([&](ui::win32::Canvas& c) { c.Apply({op}, {0, 0}); });
     const auto wide = draw([&](ui::win32::Canvas& c) {
-      HGDIOBJ old = ::SelectObject(c.Dc(), ui::win32::Gdi().Font(arial));
+      HGDIOBJ old = ::SelectObject(c.Dc(), ui::win32::Gdi().Font(arial, 96));
       ::SetBkMode(c.Dc(), TRANSPARENT);
       const std::wstring w = Wide(name);
       ::TextOutW(c.Dc(), 0, 0, w.c_str(), static_cast<int>(w.size()));

@@ -14,7 +14,7 @@ constexpr const char* kCoolClass = "LirkoCoolButton";
 
 class CoolWindow : public WindowBase, public ChildPeer {
  public:
-  CoolWindow(CoolButton& b, TwipsScale s, HWND parent) : ChildPeer(b, s), button_(b) {
+  CoolWindow(CoolButton& b, TwipsScale s, HWND parent) : ChildPeer(b), button_(b) {
     RegisterClassOnce(kCoolClass);
     Create(kCoolClass, 0, WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP, parent, PixelRect(b.Place(), s));
     SyncState();
@@ -70,18 +70,19 @@ class CoolWindow : public WindowBase, public ChildPeer {
     HDC dc = ::BeginPaint(Hwnd(), &ps);
     RECT client;
     ::GetClientRect(Hwnd(), &client);
-    Canvas canvas(dc, client.right, client.bottom);
+    const TwipsScale scale = FormScale();
+    Canvas canvas(dc, client.right, client.bottom, scale.DpiY());
     canvas.Fill(client, button_.BackColour());
     canvas.Apply(button_.Face().Ops(), {0, 0});
     const auto& picture = button_.PictureElement();
     if (picture.picture) {
-      const RECT r = PixelRect(picture.place, scale_);
+      const RECT r = PixelRect(picture.place, scale);
       canvas.DrawPicture(*picture.picture, r.left, r.top, client);
     }
     const auto& caption = button_.CaptionElement();
     if (!caption.text.empty())
-      DrawCaption(canvas.Dc(), caption.text, caption.font, caption.colour, PixelRect(caption.place, scale_),
-                  DT_CENTER | DT_WORDBREAK);
+      DrawCaption(canvas.Dc(), caption.text, caption.font, caption.colour, PixelRect(caption.place, scale),
+                  DT_CENTER | DT_WORDBREAK, scale.DpiY());
     canvas.Present(dc);
     ::EndPaint(Hwnd(), &ps);
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/dpi.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/owner_window.h"
 #include "platform/win32/win32_clock.h"
@@ -23,6 +24,9 @@ using lirko::win32::MenuHandle;
 using lirko::win32::WindowHandle;
 
 constexpr const char* kFormClass = "LirkoForm";
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 constexpr const char* kPictureClass = "LirkoPicture";
 
 ChildPeer* PeerOf(HWND child) {
@@ -36,7 +40,7 @@ HWND g_dragCapture = nullptr;
 class NativeChild : public ChildPeer {
  public:
   NativeChild(Control& c, TwipsScale s, HWND parent, const char* cls, DWORD style, int extraHeight = 0)
-      : ChildPeer(c, s), extraHeight_(extraHeight) {
+      : ChildPeer(c), extraHeight_(extraHeight) {
     RECT r = PixelRect(c.Place(), s);
     window_.Reset(::CreateWindowExA(0, cls, "", style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top,
                                     r.right - r.left, r.bottom - r.top + extraHeight, parent, nullptr,
@@ -149,7 +153,8 @@ class ButtonChild : public NativeChild {
     ::FillRect(d.hDC, &r, ::GetSysColorBrush(COLOR_BTNFACE));
     ::DrawEdge(d.hDC, &r, (d.itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     const Colour ink = b->Enabled() ? ::GetSysColor(COLOR_BTNTEXT) : ::GetSysColor(COLOR_GRAYTEXT);
-    DrawCaption(d.hDC, b->Caption(), b->GetFont(), ink, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawCaption(d.hDC, b->Caption(), b->GetFont(), ink, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                FormScale().DpiY());
     if (d.itemState & ODS_FOCUS) {
       ::InflateRect(&r, -3, -3);
       ::DrawFocusRect(d.hDC, &r);
@@ -386,7 +391,7 @@ class WindowlessPeer : public BoundPeer {
 // A window that paints its windowless controls and hosts child windows.
 class ContainerWindow : public WindowBase {
  public:
-  ContainerWindow(Container& c, TwipsScale s) : container_(c), scale_(s) {}
+  explicit ContainerWindow(Container& c) : container_(c) {}
   ~ContainerWindow() override { ReleasePeers(); }
   void Adopt(Control& c, std::unique_ptr<BoundPeer> peer) {
     c.peer = peer.get();
@@ -398,7 +403,8 @@ class ContainerWindow : public WindowBase {
       if (Control* c = p->Model()) c->peer = nullptr;
     peers_.clear();
   }
-  TwipsScale Scale() const { return scale_; }
+  // The form's scale now: it follows the monitor the window is on.
+  TwipsScale Scale() const { return container_.ContainerForm().Scale(); }
 
   // Where a drag's pointer is, at a client pixel of this window.
   struct DropPlace {
@@ -408,11 +414,12 @@ class ContainerWindow : public WindowBase {
   };
   DropPlace PlaceAt(POINT p) const {
     Form& form = container_.ContainerForm();
-    if (Control* hit = WindowlessAt(container_, scale_, p)) {
-      const RECT r = PixelRect(hit->Place(), scale_);
-      return {&form, hit, scale_.ToTwipsX(p.x - r.left), scale_.ToTwipsY(p.y - r.top)};
+    const TwipsScale s = Scale();
+    if (Control* hit = WindowlessAt(container_, s, p)) {
+      const RECT r = PixelRect(hit->Place(), s);
+      return {&form, hit, s.ToTwipsX(p.x - r.left), s.ToTwipsY(p.y - r.top)};
     }
-    return {&form, dynamic_cast<Control*>(&container_), scale_.ToTwipsX(p.x), scale_.ToTwipsY(p.y)};
+    return {&form, dynamic_cast<Control*>(&container_), s.ToTwipsX(p.x), s.ToTwipsY(p.y)};
   }
 
  protected:
@@ -449,9 +456,10 @@ class ContainerWindow : public WindowBase {
         HDC dc = ::BeginPaint(Hwnd(), &ps);
         RECT client;
         ::GetClientRect(Hwnd(), &client);
-        Canvas canvas(dc, client.right, client.bottom);
+        const TwipsScale s = Scale();
+        Canvas canvas(dc, client.right, client.bottom, s.DpiY());
         PaintBackground(canvas, client);
-        PaintWindowless(canvas, container_, scale_);
+        PaintWindowless(canvas, container_, s);
         canvas.Present(dc);
         ::EndPaint(Hwnd(), &ps);
         return 0;
@@ -504,7 +512,7 @@ class ContainerWindow : public WindowBase {
       POINT p;
       ::GetCursorPos(&p);
       ::ScreenToClient(Hwnd(), &p);
-      c = WindowlessAt(container_, scale_, p);
+      c = WindowlessAt(container_, Scale(), p);
       if (c == nullptr) c = dynamic_cast<Control*>(&container_);
     } else {
       for (HWND w = under; w != nullptr && w != Hwnd() && c == nullptr; w = ::GetParent(w))
@@ -519,7 +527,7 @@ class ContainerWindow : public WindowBase {
   // the click; the rest goes to the container's own background.
   void Mouse(UINT msg, int button, WPARAM keys, POINT p) {
     const int shift = ShiftState();
-    Control* hit = WindowlessAt(container_, scale_, p);
+    Control* hit = WindowlessAt(container_, Scale(), p);
     mouseAt_ = p;
     if (IsDown(msg)) {
       ::SetCapture(Hwnd());
@@ -550,7 +558,6 @@ class ContainerWindow : public WindowBase {
   }
 
   Container& container_;
-  TwipsScale scale_;
   Control* pressed_ = nullptr;
   std::vector<std::unique_ptr<BoundPeer>> peers_;
 };
@@ -602,7 +609,7 @@ void ContainerWindow::TrackDrag(Toolkit& ui, bool drop) {
 class PictureWindow : public ContainerWindow, public ChildPeer {
  public:
   PictureWindow(PictureBox& box, TwipsScale s, HWND parent, HWND tips)
-      : ContainerWindow(box, s), ChildPeer(box, s), box_(box) {
+      : ContainerWindow(box), ChildPeer(box), box_(box) {
     RegisterClassOnce(kPictureClass);
     Create(kPictureClass, box.Border() ? WS_EX_CLIENTEDGE : 0, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
            parent, PixelRect(box.Place(), s));
@@ -711,21 +718,29 @@ void CreateChildren(ContainerWindow& host, Container& container, TwipsScale s, H
   }
 }
 
+RECT OuterRect(const Form& form) {
+  const Rect p = form.Scale().WindowToPixels(form.Place());
+  return {p.left, p.top, p.Right(), p.Bottom()};
+}
+
 class FormWindow : public ContainerWindow, public FormPeer {
  public:
   FormWindow(Form& form, Win32Binding& binding, bool quitWhenLast)
-      : ContainerWindow(form, form.Scale()),
+      : ContainerWindow(form),
         form_(form),
         quitWhenLast_(quitWhenLast),
         opener_(lirko::win32::OwnerForNewWindow()) {
     (void)binding;
     RegisterClassOnce(kFormClass);
-    const TwipsScale s = form.Scale();
-    RECT r{s.ToPixelsX(form.Left()), s.ToPixelsY(form.Top()), 0, 0};
-    r.right = r.left + s.ToPixelsX(form.Width());
-    r.bottom = r.top + s.ToPixelsY(form.Height());
     Create(kFormClass, WS_EX_TOOLWINDOW | (form.Topmost() ? WS_EX_TOPMOST : 0),
-           WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, nullptr, r, form.WindowTitle().c_str());
+           WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN, nullptr, OuterRect(form), form.WindowTitle().c_str());
+    // Only the made window knows its monitor: at another scale than the
+    // one it was placed by, it keeps its twips in the monitor's pixels.
+    const int dpi = lirko::win32::WindowDpi(Hwnd());
+    const bool rescaled = dpi != form.Scale().DpiY();
+    form.SetDpi(dpi);
+    if (rescaled) Changed(Aspect::Geometry);
+    const TwipsScale s = form.Scale();
     // Owned by the form, so it goes with it.
     tips_ =
         ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
@@ -741,9 +756,8 @@ class FormWindow : public ContainerWindow, public FormPeer {
   void Changed(Aspect a) override {
     switch (a) {
       case Aspect::Geometry: {
-        const TwipsScale s = Scale();
-        ::SetWindowPos(Hwnd(), nullptr, s.ToPixelsX(form_.Left()), s.ToPixelsY(form_.Top()),
-                       s.ToPixelsX(form_.Width()), s.ToPixelsY(form_.Height()),
+        const RECT r = OuterRect(form_);
+        ::SetWindowPos(Hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
         break;
       }
@@ -809,6 +823,12 @@ class FormWindow : public ContainerWindow, public FormPeer {
       RECT r;
       ::GetWindowRect(Hwnd(), &r);
       form_.WindowMoved(Scale().ToTwipsX(r.left), Scale().ToTwipsY(r.top));
+    } else if (msg == WM_DPICHANGED) {
+      // The new scale and the outer rectangle the system suggests for it,
+      // which keeps the window under the pointer during a drag between monitors.
+      const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+      form_.DpiChanged(HIWORD(wParam), {r.left, r.top, r.right - r.left, r.bottom - r.top});
+      return 0;
     } else if (msg == WM_CLOSE) {
       form_.Unload();  // destroys this object: nothing may follow
       return 0;
@@ -878,11 +898,10 @@ Win32Binding::Win32Binding(Toolkit& toolkit) : toolkit_(toolkit) {
   ::InitCommonControlsEx(&init);
   lirko::win32::SetPumpFilter(&DialogKeys);
   toolkit_.binding = this;
-  toolkit_.measureText = [](const Font& font, const std::string& text, std::int32_t widthTwips) {
+  toolkit_.measureText = [](const Font& font, const std::string& text, std::int32_t widthTwips, int dpi) {
     HDC dc = ::GetDC(nullptr);
-    const double tpp = 1440.0 / std::max(1, ::GetDeviceCaps(dc, LOGPIXELSX));
-    const double tppY = 1440.0 / std::max(1, ::GetDeviceCaps(dc, LOGPIXELSY));
-    HGDIOBJ old = ::SelectObject(dc, Gdi().Font(font));
+    const double tpp = 1440.0 / std::max(1, dpi), tppY = tpp;
+    HGDIOBJ old = ::SelectObject(dc, Gdi().Font(font, dpi));
     RECT r{0, 0, std::max(1, RoundHalfEven(widthTwips / tpp)), 0};
     DrawActiveText(dc, text, font, &r, DT_CALCRECT | DT_WORDBREAK);
     ::SelectObject(dc, old);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/control.h"
+#include "ui/form.h"
 #include "ui/win32/painter.h"
 
 namespace lirko::ui::win32 {
@@ -59,7 +60,7 @@ class BoundPeer : public Peer {
 // The peer of a windowed control: keeps the child window in step.
 class ChildPeer : public BoundPeer {
  public:
-  ChildPeer(Control& c, TwipsScale s) : BoundPeer(c), scale_(s) {}
+  explicit ChildPeer(Control& c) : BoundPeer(c) {}
   virtual HWND Hwnd() const = 0;
   void TakeFocus() override { ::SetFocus(Hwnd()); }
   void Restack(bool toFront) override {
@@ -95,7 +96,7 @@ class ChildPeer : public BoundPeer {
     ::SendMessageA(tips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
   }
   void SyncPlace(int extraHeight = 0) {
-    RECT r = PixelRect(control_->Place(), scale_);
+    RECT r = PixelRect(control_->Place(), FormScale());
     RECT now{};
     ::GetWindowRect(Hwnd(), &now);
     ::MapWindowPoints(nullptr, ::GetParent(Hwnd()), reinterpret_cast<POINT*>(&now), 2);
@@ -115,10 +116,12 @@ class ChildPeer : public BoundPeer {
     ::InvalidateRect(Hwnd(), nullptr, FALSE);
   }
   void SyncFont() {
-    ::SendMessageA(Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(Gdi().Font(control_->GetFont())), TRUE);
+    ::SendMessageA(Hwnd(), WM_SETFONT,
+                   reinterpret_cast<WPARAM>(Gdi().Font(control_->GetFont(), FormScale().DpiY())), TRUE);
   }
+  // The form's scale now: it follows the monitor the window is on.
+  TwipsScale FormScale() const { return control_->OwnerForm().Scale(); }
 
-  TwipsScale scale_;
   HWND tips_ = nullptr;
 };
 

@@ -24,13 +24,13 @@ GdiCache& Gdi() {
   return cache;
 }
 
-HFONT GdiCache::Font(const ui::Font& f, bool* missing) {
+HFONT GdiCache::Font(const ui::Font& f, int dpi, bool* missing) {
   const std::string key = f.name + "|" + std::to_string(f.size) + (f.bold ? "b" : "") +
-                          (f.italic ? "i" : "") + (f.underline ? "u" : "");
+                          (f.italic ? "i" : "") + (f.underline ? "u" : "") + "@" + std::to_string(dpi);
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
     HDC screen = ::GetDC(nullptr);
-    const int height = -::MulDiv(static_cast<int>(f.size * 100), ::GetDeviceCaps(screen, LOGPIXELSY), 7200);
+    const int height = -FontEmPixels(f, dpi);
     const bool symbol = IsSymbolFont(f.name);
     CachedFont cached;
     cached.font.Reset(::CreateFontA(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline,
@@ -50,7 +50,7 @@ HFONT GdiCache::Font(const ui::Font& f, bool* missing) {
 
 bool GdiCache::LacksGlyphs(const ui::Font& f, const std::string& text) {
   bool missing = false;
-  HFONT font = Font(f, &missing);
+  HFONT font = Font(f, 96, &missing);  // the face and its glyphs are the same at any size
   if (missing || text.empty()) return missing;
   HDC screen = ::GetDC(nullptr);
   HGDIOBJ old = ::SelectObject(screen, font);
@@ -72,8 +72,8 @@ HBRUSH GdiCache::Brush(Colour c) {
   return static_cast<HBRUSH>(b.Get());
 }
 
-Canvas::Canvas(HDC target, int width, int height)
-    : dc_(::CreateCompatibleDC(target)), width_(std::max(1, width)), height_(std::max(1, height)) {
+Canvas::Canvas(HDC target, int width, int height, int dpi)
+    : dc_(::CreateCompatibleDC(target)), width_(std::max(1, width)), height_(std::max(1, height)), dpi_(dpi) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width_;
@@ -124,7 +124,7 @@ void Canvas::Apply(const std::vector<DrawOp>& ops, POINT o) {
              op.colour);
         break;
       case DrawOp::Kind::Text: {
-        HGDIOBJ old = ::SelectObject(dc_, Gdi().Font(op.font));
+        HGDIOBJ old = ::SelectObject(dc_, Gdi().Font(op.font, dpi_));
         ::SetTextColor(dc_, op.colour);
         ::SetTextAlign(dc_, op.centred ? TA_CENTER | TA_TOP : TA_LEFT | TA_TOP);
         if (IsSymbolFont(op.font.name)) {
@@ -164,15 +164,14 @@ void Canvas::Apply(const std::vector<DrawOp>& ops, POINT o) {
 
 void Canvas::Present(HDC target) { ::BitBlt(target, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY); }
 
-void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour colour, RECT box,
-                 UINT format) {
-  HFONT hfont = Gdi().Font(font);
+void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour colour, RECT box, UINT format,
+                 int dpi) {
+  HFONT hfont = Gdi().Font(font, dpi);
   Glyph glyph = SymbolGlyph(font, text);
   if (glyph != Glyph::None && !Gdi().LacksGlyphs(font, text)) glyph = Glyph::None;
   if (glyph != Glyph::None) {
     // The glyph as tall as the font's em, centred in the box.
-    const int em =
-        std::max<int>(6, ::MulDiv(static_cast<int>(font.size * 100), ::GetDeviceCaps(dc, LOGPIXELSY), 7200));
+    const int em = std::max<int>(6, FontEmPixels(font, dpi));
     const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
     std::vector<std::vector<Point>> polys = GlyphPolygons(glyph, {cx - em / 2, cy - em / 2, em, em});
     HGDIOBJ oldBrush = ::SelectObject(dc, Gdi().Brush(colour));
@@ -194,8 +193,8 @@ void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour c
 }
 
 RECT PixelRect(const Rect& t, TwipsScale s) {
-  const int left = s.ToPixelsX(t.left), top = s.ToPixelsY(t.top);
-  return {left, top, left + s.ToPixelsX(t.width), top + s.ToPixelsY(t.height)};
+  const Rect p = s.ToPixels(t);
+  return {p.left, p.top, p.Right(), p.Bottom()};
 }
 
 namespace {
@@ -230,7 +229,7 @@ void PaintWindowless(Canvas& canvas, const Container& container, TwipsScale scal
                                            : DT_WORDBREAK;
       if (label->Alignment() == Align::Centre) format |= DT_CENTER;
       if (label->Alignment() == Align::Right) format |= DT_RIGHT;
-      DrawCaption(dc, label->Caption(), label->GetFont(), label->ForeColour(), r, format);
+      DrawCaption(dc, label->Caption(), label->GetFont(), label->ForeColour(), r, format, scale.DpiY());
     }
   }
 }

@@ -16,7 +16,7 @@ class GdiCache {
  public:
   // A font for the description; missing is set when the system substituted
   // another face (a symbol font that is not installed).
-  HFONT Font(const ui::Font& font, bool* missing = nullptr);
+  HFONT Font(const ui::Font& font, int dpi, bool* missing = nullptr);
   // Whether the text cannot be drawn in the font as asked: the face is
   // missing, or it lacks a glyph (Wine's own Webdings has only a few).
   bool LacksGlyphs(const ui::Font& font, const std::string& text);
@@ -27,7 +27,7 @@ class GdiCache {
     lirko::win32::GdiObject font;
     bool missing = false;
   };
-  std::map<std::string, CachedFont> fonts_;
+  std::map<std::string, CachedFont> fonts_;  // by description and dpi
   std::map<Colour, lirko::win32::GdiObject> brushes_;
 };
 GdiCache& Gdi();
@@ -35,7 +35,8 @@ GdiCache& Gdi();
 // A 32-bit back buffer; pictures are written straight into its pixels.
 class Canvas {
  public:
-  Canvas(HDC target, int width, int height);
+  // Text is drawn in fonts made for `dpi`.
+  Canvas(HDC target, int width, int height, int dpi);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -51,10 +52,12 @@ class Canvas {
   HGDIOBJ old_;
   DWORD* bits_ = nullptr;
   int width_, height_;
+  int dpi_;
 };
 
 // Text or, for a symbol the system lacks, the glyph we draw ourselves.
-void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour colour, RECT box, UINT format);
+void DrawCaption(HDC dc, const std::string& text, const ui::Font& font, Colour colour, RECT box, UINT format,
+                 int dpi);
 // DrawText of text in the active code page. GDI's A calls decode by the
 // font's character set, not by the program's code page (under a UTF-8 one a
 // Japanese name would come out as Western letters), so the text goes wide
