@@ -132,11 +132,12 @@ void FrmPlaylistControl::Build() {
   pctFileFrame.Move(750, 1965, 5985, 960);
   pctFileFrame.SetBorder(false);
   pctFileFrame.SetBackColour(kFrame);
-  // Larger than their frame, so the frame clips the lists' borders.
-  flbFiles.Move(-45, -45, 6075, 1065);
+  // Larger than their frame by a pixel on every side, so the frame clips the
+  // lists' borders and nothing of their scroll bars.
+  flbFiles.Move(-15, -15, 6015, 990);
   flbFiles.SetPattern(kSongPattern);
   StyleList(flbFiles);
-  lstZipList.Move(-30, -30, 4935, 1035);
+  lstZipList.Move(-15, -15, 4920, 990);
   lstZipList.SetVisible(false);
   StyleList(lstZipList);
   cmdRemove.Move(1920, 3180, 735, 315);
@@ -165,7 +166,7 @@ void FrmPlaylistControl::Build() {
   pctListFrame.Move(750, 3840, 4095, 975);
   pctListFrame.SetBorder(false);
   pctListFrame.SetBackColour(kFrame);
-  lstQueue.Move(-30, -30, 4155, 1050);
+  lstQueue.Move(-15, -15, 4125, 1005);
   StyleList(lstQueue);
   Shape2.Move(5280, 3750, 1605, 1155);
   Shape2.SetFill(kPanel);

@@ -65,7 +65,7 @@ FrmPlayListDisp::FrmPlayListDisp(Services& services, FrmMain& main, std::functio
   pctLstContainer.SetBorder(false);
   pctLstContainer.SetBackColour(kFrame);
   // Larger than its frame, so the frame clips the list's border.
-  lstSongs.Move(-15, -15, 3975, 2010);
+  lstSongs.Move(-15, -15, 3975, 1995);
   lstSongs.SetBackColour(kArea);
   lstSongs.SetForeColour(ui::kWhite);
   lstSongs.SetFont(ui::MakeFont("Arial", 8.25));

@@ -64,8 +64,9 @@ FrmZipList::FrmZipList(Services& services, ZipListForm& logic)
   pctListContainer.Move(3240, 1110, 3045, 1425);
   pctListContainer.SetBorder(false);
   pctListContainer.SetBackColour(kFrameBlue);
-  // Larger than its frame on every side, so the frame clips the list's border.
-  lstFiles.Move(-30, -30, 3105, 1500);
+  // Larger than its frame by a pixel on every side, so the frame clips the
+  // list's border and nothing of its scroll bars.
+  lstFiles.Move(-15, -15, 3075, 1455);
   lstFiles.SetBackColour(kFrameBlue);
   lstFiles.SetForeColour(ui::kWhite);
   lstFiles.SetFont(ui::MakeFont("Arial", 8.25));

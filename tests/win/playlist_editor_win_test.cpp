@@ -17,6 +17,7 @@
 #include "playlist/frm_playlist_control.h"
 #include "playlist/zip_files.h"
 #include "unit/zip_builder.h"
+#include "win/list_lines.h"
 #include "win/pump.h"
 #include "win/real_input.h"
 #include "win/screen_capture.h"
@@ -336,6 +337,60 @@ TEST_F(PlaylistEditorWin, TheSourceMenuSwitchesToAnArchiveAndBack) {
   ASSERT_TRUE(chooseFromSourceMenu('M')) << "the source menu never came up";
   ASSERT_TRUE(RunUntil([&] { return !e.ZipMode(); }, 5000));
   EXPECT_TRUE(RunUntil([&] { return ::WindowFromPoint(Centre(e.lstZipList)) == fileList; }, 5000));
+  EXPECT_TRUE(win.dialogs.shown.empty()) << win.dialogs.shown[0].text;
+}
+
+// Names wider than the lists, in lines enough for their vertical scroll bars.
+TEST_F(PlaylistEditorWin, LongNamesScrollToTheirEndInEveryList) {
+  const auto song = BuildSpcFile(Id666Tag{}, /*withTag*/ false);
+  testing::ZipBuilder zip;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string name =
+        "Legend of the Forgotten Kingdom - Theme of the Crystal Caverns (Extended Mix) - 0" +
+        std::to_string(i) + ".spc";
+    win.files.AddFile(std::string(kMusic) + "\\" + name, std::string(song.begin(), song.end()));
+    zip.Add({.name = "soundtrack/disc one/" + name, .data = std::string(song.begin(), song.end())});
+  }
+  win.files.AddFolder("C:\\ZIPS");
+  win.files.AddFile("C:\\ZIPS\\long.zip", zip.Build());
+  ShowInFront();
+  e.AddAllFiles();
+  RunUntil([] { return false; }, 300);
+  HWND files = ::WindowFromPoint(Centre(e.flbFiles));
+  HWND queue = ::WindowFromPoint(Centre(e.lstQueue));
+  testing::ExpectWidestLineReachable(files, "the file list");
+  testing::ExpectWidestLineReachable(queue, "the queue");
+  MoveTo(At(e.Shape2, 100, 1000));
+  RunUntil([] { return false; }, 400);
+  testing::SaveWindowShot(Form(), "lirko_playlist_editor_long_names.bmp");
+  // Scrolled to the end, the names' ends show.
+  for (HWND list : {files, queue}) ::SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+  RunUntil([] { return false; }, 300);
+  testing::SaveWindowShot(Form(), "lirko_playlist_editor_long_names_end.bmp");
+
+  // Lines removed one by one: the sideways scroll follows the widest left.
+  while (e.Queue().size() > 3) {
+    e.lstQueue.SetListIndex(static_cast<std::int32_t>(e.Queue().size()) - 1);
+    e.Remove();
+  }
+  RunUntil([] { return false; }, 300);
+  const auto extent = [&] { return static_cast<int>(::SendMessageA(queue, LB_GETHORIZONTALEXTENT, 0, 0)); };
+  RECT client;
+  ::GetClientRect(queue, &client);
+  EXPECT_GE(extent(), testing::WidestLine(queue));
+  EXPECT_LT(extent(), client.right) << "short lines left, yet the list scrolls sideways";
+  // One long line added: it reaches that line's end again.
+  e.flbFiles.SetListIndex(e.flbFiles.ListCount() - 1);
+  e.Add();
+  RunUntil([] { return false; }, 300);
+  testing::ExpectWidestLineReachable(queue, "the queue after one Add");
+
+  win.dialogs.AnswerOpen(std::string("C:\\ZIPS\\long.zip"));
+  e.FromZipFile();
+  ASSERT_TRUE(e.ZipMode());
+  RunUntil([] { return false; }, 300);
+  testing::ExpectWidestLineReachable(::WindowFromPoint(Centre(e.lstZipList)), "the archive list");
+  testing::SaveWindowShot(Form(), "lirko_playlist_editor_long_zip_names.bmp");
   EXPECT_TRUE(win.dialogs.shown.empty()) << win.dialogs.shown[0].text;
 }
 
