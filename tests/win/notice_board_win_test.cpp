@@ -243,6 +243,20 @@ std::string WindowText(HWND h) {
   return text.data();
 }
 
+BOOL CALLBACK FindUnpainted(HWND h, LPARAM found) {
+  RECT r;
+  if (::GetUpdateRect(h, &r, FALSE)) *reinterpret_cast<bool*>(found) = true;
+  return TRUE;
+}
+
+// The window or one of its children still waits to be painted.
+bool NeedsPaint(HWND window) {
+  bool found = false;
+  FindUnpainted(window, reinterpret_cast<LPARAM>(&found));
+  ::EnumChildWindows(window, &FindUnpainted, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 // How many pixels of the window's inside change when it is painted afresh
 // (after a shot of it as it was).
 int PixelsUnlikeAFreshPaint(Clock& clock, HWND window, const std::string& shot) {
@@ -311,7 +325,7 @@ TEST_F(NoticeBoardWinTest, WhileTheServerWaitsTheBoardPaintsAnswersAndClosesAtOn
         testing::Run(win.clock, 200);
         ::DestroyWindow(cover);
         testing::RunUntil(
-            win.clock, [] { return HIWORD(::GetQueueStatus(QS_PAINT)) == 0; }, 3000);
+            win.clock, [window] { return !NeedsPaint(window); }, 3000);
         testing::Run(win.clock, 200);
         EXPECT_EQ(PixelsUnlikeAFreshPaint(win.clock, window, "lirko_notice_board_downloading.bmp"), 0)
             << "pixels left unpainted where a window lay over the board";
