@@ -243,20 +243,6 @@ std::string WindowText(HWND h) {
   return text.data();
 }
 
-BOOL CALLBACK FindUnpainted(HWND h, LPARAM found) {
-  RECT r;
-  if (::GetUpdateRect(h, &r, FALSE)) *reinterpret_cast<bool*>(found) = true;
-  return TRUE;
-}
-
-// The window or one of its children still waits to be painted.
-bool NeedsPaint(HWND window) {
-  bool found = false;
-  FindUnpainted(window, reinterpret_cast<LPARAM>(&found));
-  ::EnumChildWindows(window, &FindUnpainted, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // How many pixels of the window's inside change when it is painted afresh
 // (after a shot of it as it was).
 int PixelsUnlikeAFreshPaint(Clock& clock, HWND window, const std::string& shot) {
@@ -270,10 +256,7 @@ int PixelsUnlikeAFreshPaint(Clock& clock, HWND window, const std::string& shot) 
   testing::Run(clock, 200);  // Wine shows what was drawn once the thread takes messages
   const ui::PixelMap fresh = testing::Grab(client);
   ::ShowCaret(nullptr);
-  int differ = 0;
-  for (int y = 0; y < before.Height(); ++y)
-    for (int x = 0; x < before.Width(); ++x) differ += before.At(x, y) != fresh.At(x, y);
-  return differ;
+  return testing::PixelsUnlike(before, fresh);
 }
 
 // The server keeps the answer back while the board waits for it: the board
@@ -325,7 +308,7 @@ TEST_F(NoticeBoardWinTest, WhileTheServerWaitsTheBoardPaintsAnswersAndClosesAtOn
         testing::Run(win.clock, 200);
         ::DestroyWindow(cover);
         testing::RunUntil(
-            win.clock, [window] { return !NeedsPaint(window); }, 3000);
+            win.clock, [window] { return testing::UnpaintedWindows(window).empty(); }, 3000);
         testing::Run(win.clock, 200);
         EXPECT_EQ(PixelsUnlikeAFreshPaint(win.clock, window, "lirko_notice_board_downloading.bmp"), 0)
             << "pixels left unpainted where a window lay over the board";

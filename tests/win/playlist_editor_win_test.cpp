@@ -405,12 +405,6 @@ class WatchedFiles : public testing::FakeFileSystem {
   }
 };
 
-BOOL CALLBACK AddUnpainted(HWND h, LPARAM list) {
-  RECT r;
-  if (::GetUpdateRect(h, &r, FALSE)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
-  return TRUE;
-}
-
 // The real folder picker over the editor, a folder picked with a real click
 // on its OK: before the editor lists the folder, it has painted where the
 // picker lay, as a fresh paint of it would.
@@ -456,8 +450,7 @@ TEST_F(PlaylistEditorWin, WhereTheFolderPickerLayIsPaintedBeforeTheFolderIsListe
   files.onLookup = [&](const std::string& path) {
     if (path != "c:\\windows" || differ != -1) return;
     // Nothing of ours waits to be painted...
-    AddUnpainted(Form(), reinterpret_cast<LPARAM>(&unpainted));
-    ::EnumChildWindows(Form(), &AddUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+    unpainted = testing::UnpaintedWindows(Form());
     // ...and the screen where the picker lay shows the editor as it paints.
     RECT editor, area;
     ::GetWindowRect(Form(), &editor);
@@ -467,9 +460,7 @@ TEST_F(PlaylistEditorWin, WhereTheFolderPickerLayIsPaintedBeforeTheFolderIsListe
     ::RedrawWindow(Form(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RunUntil([] { return false; }, 200);
     const ui::PixelMap fresh = testing::Grab(area);
-    differ = 0;
-    for (int y = 0; y < before.Height(); ++y)
-      for (int x = 0; x < before.Width(); ++x) differ += before.At(x, y) != fresh.At(x, y);
+    differ = testing::PixelsUnlike(before, fresh);
   };
   e.FromFolder();
   user.join();
