@@ -29,10 +29,11 @@ constexpr ui::Colour kNavy = ui::Rgb(0, 0, 128);
 
 ui::Font Arial() { return ui::MakeFont("Arial", 8.25); }
 
-// Larger than their frames, so the frames clip the lists' borders.
-constexpr ui::Rect kFilesInFrame{-45, -45, 6075, 1065};
-constexpr ui::Rect kZipListInFrame{-30, -30, 4935, 1035};
-constexpr ui::Rect kQueueInFrame{-30, -30, 4155, 1050};
+// Larger than their frames by a pixel on every side, so the frames clip the
+// lists' borders and nothing of their scroll bars.
+constexpr ui::Rect kFilesInFrame{-15, -15, 6015, 990};
+constexpr ui::Rect kZipListInFrame{-15, -15, 4920, 990};
+constexpr ui::Rect kQueueInFrame{-15, -15, 4125, 1005};
 
 // A band that fades from the panel colour into black, with a lavender
 // rule under it: the part of the window that drags it.

@@ -19,7 +19,7 @@ namespace lirko {
 namespace {
 
 // Larger than its frame, so the frame clips the list's border.
-constexpr ui::Rect kSongsInFrame{-15, -15, 3975, 2010};
+constexpr ui::Rect kSongsInFrame{-15, -15, 3975, 1995};
 constexpr ui::Colour kArea = ui::Rgb(112, 0, 112);
 constexpr ui::Colour kFrame = ui::Rgb(128, 0, 128);
 constexpr ui::Colour kTextOver = ui::Rgb(255, 192, 255);

@@ -10,7 +10,7 @@ namespace lirko {
 namespace {
 
 // Larger than its frame on every side, so the frame clips the list's border.
-constexpr ui::Rect kFilesInFrame{-30, -30, 3105, 1500};
+constexpr ui::Rect kFilesInFrame{-15, -15, 3075, 1455};
 constexpr ui::Colour kFrameBlue = ui::Rgb(0, 96, 128);
 constexpr ui::Colour kInnerBlue = ui::Rgb(0, 80, 112);
 constexpr ui::Colour kButtonFace = ui::Rgb(16, 57, 82);

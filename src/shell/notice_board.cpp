@@ -1,6 +1,8 @@
 #include "shell/notice_board.h"
 
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "controls/window_helpers.h"
@@ -26,13 +28,11 @@ HttpLimits NoticeBoardLimits() {
   return limits;
 }
 
-std::string DownloadText(Services& services, const std::string& url, const HttpLimits& limits) {
+std::optional<std::string> FetchText(Http& http, const std::string& url, const HttpLimits& limits,
+                                     const std::atomic<bool>& stop) {
   std::vector<char> buffer(kDownloadBufferSize);
-  std::unique_ptr<HttpResource> resource = services.http->Open(url, limits);
-  if (!resource) {
-    services.dialogs->MessageBox(notice_text::kUnavailable, mb::kOk, "");
-    return {};
-  }
+  std::unique_ptr<HttpResource> resource = http.Open(url, limits);
+  if (!resource) return std::nullopt;
   std::string text;
   std::uint32_t got = 0;
   bool ok = true;
@@ -46,8 +46,15 @@ std::string DownloadText(Services& services, const std::string& url, const HttpL
       text.resize(kMaxNoticeBytes);
       return text + notice_text::kCutShort;
     }
-  } while (ok && got > 0);
+  } while (ok && got > 0 && !stop.load());
   return text;
+}
+
+std::string DownloadText(Services& services, const std::string& url, const HttpLimits& limits) {
+  const std::atomic<bool> never{false};
+  std::optional<std::string> text = FetchText(*services.http, url, limits, never);
+  if (!text) services.dialogs->MessageBox(notice_text::kUnavailable, mb::kOk, "");
+  return text.value_or(std::string());
 }
 
 std::string NoticeBoardUrl(Services& services) {
@@ -60,6 +67,12 @@ std::string NoticeBoardUrl(Services& services) {
 ui::PictureRef NoticeHeaderPicture(std::int32_t width, std::int32_t height, ui::TwipsScale scale) {
   return HeaderBandPicture(width, height, kButtonFace, ui::Rgb(0, 96, 128), scale);
 }
+
+struct FrmUpdates::Download {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> done{false};
+  std::optional<std::string> text;  // the worker's, until done is set
+};
 
 FrmUpdates::FrmUpdates(Services& services) : Form(services, "frmUpdates", 5625, 4530) {
   SetBackColour(ui::kBlack);
@@ -80,6 +93,8 @@ FrmUpdates::FrmUpdates(Services& services) : Form(services, "frmUpdates", 5625, 
 
   MakeHeader(imgHeader);
   tmrGet.onTimer = [this] { tmrGet_Timer(); };
+  tmrWait.onTimer = [this] { tmrWait_Timer(); };
+  startWork = [](std::function<void()> work) { std::thread(std::move(work)).detach(); };
   slcbOK.onClick = [this] { Unload(); };
 }
 
@@ -101,15 +116,47 @@ void FrmUpdates::FitToScale() {
       NoticeHeaderPicture(s.ToPixelsX(imgHeader.Width()), s.ToPixelsY(imgHeader.Height()), s));
 }
 
-void FrmUpdates::Form_Unload() { StopButtonTimers(*this); }
+void FrmUpdates::Form_Unload() {
+  StopButtonTimers(*this);
+  tmrWait.SetEnabled(false);
+  if (download_) {
+    // Closed mid-download: the worker ends at its next piece (or its
+    // time-out) and its text is thrown away.
+    download_->stop = true;
+    download_.reset();
+    Svc().screen->SetPointer(MousePointer::Default);
+  }
+}
 
-// Fires once, after the window and its waiting texts are on the screen.
+// Fires once, after the window and its waiting texts are on the screen. The
+// download runs on a thread of its own, so the window keeps painting and
+// answering (a window that paints nothing for seconds keeps whatever was
+// last drawn over it); the hourglass still says it is busy.
 void FrmUpdates::tmrGet_Timer() {
   tmrGet.SetEnabled(false);
-  // The download holds the thread: the hourglass is the only sign of life.
+  if (download_) return;
   Svc().screen->SetPointer(MousePointer::Hourglass);
-  const std::string text = DownloadText(Svc(), NoticeBoardUrl(Svc()), limits);
-  txtUpdates.SetText(text);
+  auto download = std::make_shared<Download>();
+  download_ = download;
+  Http& http = *Svc().http;
+  startWork([download, &http, url = NoticeBoardUrl(Svc()), limits = limits] {
+    download->text = FetchText(http, url, limits, download->stop);
+    download->done = true;
+  });
+  tmrWait.SetEnabled(true);
+  tmrWait_Timer();  // a download run at once is done already
+}
+
+void FrmUpdates::tmrWait_Timer() {
+  if (!download_ || !download_->done) return;
+  tmrWait.SetEnabled(false);
+  const std::optional<std::string> text = std::move(download_->text);
+  download_.reset();
+  if (!text) {
+    Svc().dialogs->MessageBox(notice_text::kUnavailable, mb::kOk, "");
+    if (!Loaded()) return;
+  }
+  txtUpdates.SetText(text.value_or(std::string()));
   Svc().screen->SetPointer(MousePointer::Default);
   lblStatus.SetCaption(notice_text::kDone);
 }

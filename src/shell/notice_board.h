@@ -1,7 +1,11 @@
 #pragma once
 // The notice board: one plain-text notice downloaded over HTTP and shown in
 // a small modal window, downloaded afresh on each opening.
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/cool_button.h"
@@ -29,9 +33,15 @@ inline constexpr std::size_t kMaxNoticeBytes = 1024 * 1024;
 HttpLimits NoticeBoardLimits();
 
 // The whole body at `url` (whatever the HTTP status: an error page is shown
-// as it came), or empty text after the box "Webpage unavailable!" when it
-// cannot be opened. A read that fails part-way keeps what came before it;
-// a body past kMaxNoticeBytes ends there, with notice_text::kCutShort.
+// as it came), or nothing when it cannot be opened. A read that fails
+// part-way keeps what came before it; a body past kMaxNoticeBytes ends there,
+// with notice_text::kCutShort. `stop` set by another thread ends it at the
+// next piece. Touches nothing but `http`, so it may run on any thread.
+std::optional<std::string> FetchText(Http& http, const std::string& url, const HttpLimits& limits,
+                                     const std::atomic<bool>& stop);
+
+// FetchText on this thread, with the box "Webpage unavailable!" and empty
+// text when the address cannot be opened.
 std::string DownloadText(Services& services, const std::string& url, const HttpLimits& limits);
 
 // The settings key's address, or our own default when it is empty.
@@ -44,14 +54,21 @@ class FrmUpdates : public ui::Form {
 
   ui::Image imgHeader{*this, "imgHeader"};
   ui::Timer tmrGet{*this, "tmrGet", 300, true};
+  // Looks for the end of the download, which runs on a thread of its own.
+  ui::Timer tmrWait{*this, "tmrWait", 50, false};
   ui::TextBox txtUpdates{*this, "txtUpdates", /*multiLine*/ true};
   ui::Label lblStatus{*this, "lblStatus"};
   CoolButton slcbOK{*this, "slcbOK"};
 
   // The download's limits; tests shorten them.
   HttpLimits limits = NoticeBoardLimits();
+  // Runs the download away from the window's thread (a detached thread);
+  // tests run it on a thread they join, or at once.
+  std::function<void(std::function<void()>)> startWork;
 
   void tmrGet_Timer();
+  void tmrWait_Timer();
+  bool Downloading() const { return download_ != nullptr; }
 
  protected:
   void Form_Load() override;
@@ -60,6 +77,12 @@ class FrmUpdates : public ui::Form {
   // Our drawings and the lists tucked into frames, in the pixels of the
   // window's scale.
   void FitToScale();
+
+ private:
+  struct Download;
+  // Shared with the worker; dropped (and told to stop) when the window
+  // closes first, so the worker's result goes nowhere.
+  std::shared_ptr<Download> download_;
 };
 
 // Our own art for the board's header band, sized in pixels.

@@ -60,7 +60,7 @@ TEST_F(FrmZipListTest, ControlsSitWhereTheWindowPlacesThem) {
       {"shpBG0", {2520, 690, 4395, 2205}, 0xFFFFFFFF},
       {"shpBG1", {2760, 870, 3975, 1875}, 0xFFFFFFFF},
       {"pctListContainer", {3240, 1110, 3045, 1425}, ui::Rgb(0, 96, 128)},
-      {"lstFiles", {-30, -30, 3105, 1500}, ui::Rgb(0, 96, 128)},
+      {"lstFiles", {-15, -15, 3075, 1455}, ui::Rgb(0, 96, 128)},
       {"slcbOK", {5370, 3360, 1455, 525}, ui::Rgb(16, 57, 82)},
       {"slcbCancel", {3840, 3360, 1455, 525}, ui::Rgb(16, 57, 82)},
   };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/settings_keys.h"
 #include "fakes/fake_http.h"
 #include "fakes/fake_profile.h"
@@ -26,6 +28,11 @@ class NoticeBoardTest : public ::testing::Test {
     fx.files.AddFile(kIni);
   }
   std::string Download(const std::string& url) { return DownloadText(fx.services, url, NoticeBoardLimits()); }
+
+  // The download runs at once on the window's thread, as if it were instant.
+  static void AtOnce(FrmUpdates& w) {
+    w.startWork = [](std::function<void()> work) { work(); };
+  }
 
   testing::FakeUi fx;
   FakeHttp http;
@@ -81,7 +88,8 @@ TEST_F(NoticeBoardTest, AServerThatNeverStopsIsCutOffAtAMegabyte) {
   EXPECT_EQ(http.open, 0);
 
   // Exactly the limit is a whole notice.
-  http.resources["http://x.example.org/full"] = {std::string(kMaxNoticeBytes, 'n'), 4096, std::nullopt, false};
+  http.resources["http://x.example.org/full"] = {std::string(kMaxNoticeBytes, 'n'), 4096, std::nullopt,
+                                                 false};
   EXPECT_EQ(Download("http://x.example.org/full"), std::string(kMaxNoticeBytes, 'n'));
 }
 
@@ -99,6 +107,7 @@ TEST_F(NoticeBoardTest, TheAddressIsASettingWithOurDefaultAndTheDownloadHasLimit
 TEST_F(NoticeBoardTest, WindowWaitsThenDownloadsOnceAndIsDone) {
   http.resources[kDefaultUrl] = {"Lirko 3.3 is out.\r\n", 0xFFFFFFFF, std::nullopt};
   FrmUpdates w(fx.services);
+  AtOnce(w);
   std::string statusDuring;
   MousePointer pointerDuring = MousePointer::Default;
   http.onOpen = [&] {
@@ -149,6 +158,7 @@ TEST_F(NoticeBoardTest, AnUnavailableOrEmptyBoardIsStillDone) {
   http.resources["http://x.example.org/empty"] = {"", 0xFFFFFFFF, std::nullopt};
   profiles.Set(kIni, "VAROzoriv", "Lirko_Notice Board URL", "http://x.example.org/empty");
   FrmUpdates empty(fx.services);
+  AtOnce(empty);
   empty.Show();
   fx.clock.Advance(300);
   EXPECT_EQ(empty.txtUpdates.Text(), "");
@@ -158,6 +168,7 @@ TEST_F(NoticeBoardTest, AnUnavailableOrEmptyBoardIsStillDone) {
 
   profiles.Set(kIni, "VAROzoriv", "Lirko_Notice Board URL", "http://unresolved.example.org/");
   FrmUpdates gone(fx.services);
+  AtOnce(gone);
   gone.Show();
   fx.clock.Advance(300);
   EXPECT_EQ(gone.txtUpdates.Text(), "");
@@ -166,6 +177,53 @@ TEST_F(NoticeBoardTest, AnUnavailableOrEmptyBoardIsStillDone) {
   EXPECT_EQ(fx.dialogs.shown[0].text, "Webpage unavailable!");
   // The hourglass is not left on after the box.
   EXPECT_EQ(fx.screen.Pointer(), MousePointer::Default);
+}
+
+TEST_F(NoticeBoardTest, WhileTheDownloadWaitsTheWindowAnswersAndClosingItDropsTheDownload) {
+  // Sent again and again: only a download told to stop ends before 1 MB.
+  http.resources[kDefaultUrl] = {"Lirko 3.3 is out.\r\n", 4096, std::nullopt, true};
+  for (const bool closeFirst : {false, true}) {
+    SCOPED_TRACE(closeFirst ? "closed while downloading" : "waited for");
+    http.readSizes.clear();
+    http.Hold();
+    FrmUpdates w(fx.services);
+    std::thread worker;
+    w.startWork = [&worker](std::function<void()> work) { worker = std::thread(std::move(work)); };
+    w.Show();
+    fx.clock.Advance(300);
+    http.WaitForHeldOpen();
+    // The window's thread goes on: its timers tick, its texts stay the
+    // waiting ones, each shown once, and its button answers.
+    fx.clock.Advance(2000);
+    EXPECT_TRUE(w.Downloading());
+    EXPECT_EQ(w.txtUpdates.Text(), "Please wait, downloading...\r\n");
+    EXPECT_EQ(w.lblStatus.Caption(), "Please wait... Downloading file...");
+    EXPECT_EQ(fx.screen.Pointer(), MousePointer::Hourglass);
+    if (closeFirst) {
+      w.slcbOK.onClick();
+      EXPECT_FALSE(w.Loaded());
+      EXPECT_FALSE(w.Downloading());
+      EXPECT_EQ(fx.screen.Pointer(), MousePointer::Default) << "the hourglass outlived the window";
+    }
+    http.Release();
+    worker.join();
+    EXPECT_EQ(http.open, 0) << "the request is closed";
+    fx.clock.Advance(50);
+    if (closeFirst) {
+      // The worker stopped at its first piece and wrote nothing anywhere.
+      EXPECT_LE(http.readSizes.size(), 1u);
+      EXPECT_EQ(w.txtUpdates.Text(), "Please wait, downloading...\r\n");
+      EXPECT_EQ(w.lblStatus.Caption(), "Please wait... Downloading file...");
+    } else {
+      EXPECT_FALSE(w.Downloading());
+      EXPECT_EQ(w.lblStatus.Caption(), "Done.");
+      EXPECT_EQ(w.txtUpdates.Text().size(), kMaxNoticeBytes + std::string(notice_text::kCutShort).size());
+      EXPECT_EQ(fx.screen.Pointer(), MousePointer::Default);
+      w.Unload();
+    }
+    EXPECT_TRUE(fx.dialogs.shown.empty());
+  }
+  EXPECT_EQ(http.opened.size(), 2u);
 }
 
 }  // namespace

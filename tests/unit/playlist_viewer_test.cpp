@@ -50,7 +50,7 @@ TEST_F(PlaylistViewerTest, ControlsSitWhereTheTableSays) {
   } places[] = {
       {&v.shpArea, {240, 480, 4215, 2655}},
       {&v.pctLstContainer, {360, 570, 3945, 1965}},
-      {&v.lstSongs, {-15, -15, 3975, 2010}},
+      {&v.lstSongs, {-15, -15, 3975, 1995}},
       {&v.slcbLoadPlaylist, {360, 2670, 1245, 375}},
       {&v.slcbModifyPlaylist, {3060, 2670, 1245, 375}},
       {&v.slcbCross, {4320, 60, 285, 285}},

@@ -18,6 +18,8 @@
 #include "fakes/fake_profile.h"
 #include "platform/win32/win32_http.h"
 #include "shell/notice_board.h"
+#include "win/pump.h"
+#include "win/real_input.h"
 #include "win/screen_capture.h"
 #include "win/win32_ui.h"
 
@@ -201,15 +203,7 @@ TEST_F(NoticeBoardWinTest, WindowIsUpBeforeTheDownloadAndShowsTheWholeNotice) {
   SetUrl(server.Url());
   std::atomic<bool> visibleAtRequest{false};
   std::atomic<HWND> window{nullptr};
-  bool downloadingShot = false;
-  server.onRequest = [&] {
-    visibleAtRequest = window.load() != nullptr && ::IsWindowVisible(window.load());
-    // What the user sees while the download holds the window's thread.
-    if (visibleAtRequest && !downloadingShot) {
-      downloadingShot = true;
-      testing::SaveWindowShot(window.load(), "lirko_notice_board_downloading.bmp");
-    }
-  };
+  server.onRequest = [&] { visibleAtRequest = window.load() != nullptr && ::IsWindowVisible(window.load()); };
 
   for (int opening = 1; opening <= 2; ++opening) {
     FrmUpdates board(win.services);
@@ -241,6 +235,126 @@ TEST_F(NoticeBoardWinTest, WindowIsUpBeforeTheDownloadAndShowsTheWholeNotice) {
     window = nullptr;
   }
   EXPECT_TRUE(win.dialogs.shown.empty());
+}
+
+std::string WindowText(HWND h) {
+  std::vector<char> text(static_cast<std::size_t>(::GetWindowTextLengthA(h)) + 1);
+  ::GetWindowTextA(h, text.data(), static_cast<int>(text.size()));
+  return text.data();
+}
+
+// How many pixels of the window's inside change when it is painted afresh
+// (after a shot of it as it was).
+int PixelsUnlikeAFreshPaint(Clock& clock, HWND window, const std::string& shot) {
+  ::HideCaret(nullptr);
+  RECT client;
+  ::GetClientRect(window, &client);
+  ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const ui::PixelMap before = testing::Grab(client);
+  testing::SaveWindowShot(window, shot);
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  testing::Run(clock, 200);  // Wine shows what was drawn once the thread takes messages
+  const ui::PixelMap fresh = testing::Grab(client);
+  ::ShowCaret(nullptr);
+  return testing::PixelsUnlike(before, fresh);
+}
+
+// The server keeps the answer back while the board waits for it: the board
+// paints and answers meanwhile, and closing it drops the download.
+TEST_F(NoticeBoardWinTest, WhileTheServerWaitsTheBoardPaintsAnswersAndClosesAtOnce) {
+  LoopbackServer server(Response("200 OK", "Lirko 3.3 is out.\r\n"), false);
+  SetUrl(server.Url());
+  HANDLE answer = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<bool> held{false}, answered{false};
+  server.onRequest = [&] {
+    held = true;
+    // Bounded, so a board that cannot tick still gets its answer.
+    ::WaitForSingleObject(answer, 8000);
+    answered = true;
+  };
+  for (const bool closeFirst : {false, true}) {
+    SCOPED_TRACE(closeFirst ? "closed while the server waits" : "waited for");
+    ::ResetEvent(answer);
+    held = answered = false;
+    FrmUpdates board(win.services);
+    board.limits = TestLimits();
+    board.limits.receiveTimeoutMs = 20000;  // longer than the server's bound
+    std::thread worker;
+    board.startWork = [&worker](std::function<void()> work) { worker = std::thread(std::move(work)); };
+    testing::MoveTo(win.clock, {0, 0});  // no hover on the button
+    bool tickedWhileHeld = false, checked = false, doneSeen = false;
+    std::string textWhileHeld;
+    HWND window = nullptr;
+    const Clock::TimerId poll = win.clock.StartTimer(50, [&] {
+      if (!board.Loaded()) return;
+      window = reinterpret_cast<HWND>(board.Handle());
+      HWND edit = ::FindWindowExA(window, nullptr, "EDIT", nullptr);
+      if (held && !checked) {
+        checked = true;
+        tickedWhileHeld = !answered;
+        textWhileHeld = WindowText(edit);
+        if (!tickedWhileHeld) {
+          board.Unload();
+          return;
+        }
+        // A window laid over the board and taken away again: the board
+        // paints where it lay, the same as a fresh paint of its own.
+        RECT r;
+        ::GetWindowRect(window, &r);
+        HWND cover = ::CreateWindowExA(
+            WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, r.left + 10,
+            r.top + 40, r.right - r.left - 20, r.bottom - r.top - 60, nullptr, nullptr, nullptr, nullptr);
+        ::UpdateWindow(cover);
+        testing::Run(win.clock, 200);
+        ::DestroyWindow(cover);
+        testing::RunUntil(
+            win.clock, [window] { return testing::UnpaintedWindows(window).empty(); }, 3000);
+        testing::Run(win.clock, 200);
+        EXPECT_EQ(PixelsUnlikeAFreshPaint(win.clock, window, "lirko_notice_board_downloading.bmp"), 0)
+            << "pixels left unpainted where a window lay over the board";
+        if (closeFirst) {
+          // A real click on OK closes the board while the server still waits.
+          const ui::TwipsScale s = board.Scale();
+          POINT at{s.ToPixelsX(board.slcbOK.Left() + board.slcbOK.Width() / 2),
+                   s.ToPixelsY(board.slcbOK.Top() + board.slcbOK.Height() / 2)};
+          ::ClientToScreen(window, &at);
+          testing::MoveTo(win.clock, at);
+          testing::RunUntil(
+              win.clock, [&] { return board.slcbOK.State().hovering; }, 3000);
+          testing::Mouse(MOUSEEVENTF_LEFTDOWN);
+          testing::Mouse(MOUSEEVENTF_LEFTUP);
+          return;
+        }
+        ::SetEvent(answer);
+      }
+      if (board.lblStatus.Caption() == "Done." && !doneSeen) {
+        doneSeen = true;  // the waits below tick this timer again
+        // "Done." over the longer waiting line leaves nothing of it.
+        testing::Run(win.clock, 200);
+        EXPECT_EQ(PixelsUnlikeAFreshPaint(win.clock, window, "lirko_notice_board_done.bmp"), 0);
+        board.Unload();
+      }
+    });
+    const Clock::TimerId guard = win.clock.StartTimer(30000, [&] { board.Unload(); });
+    board.Show(ui::Modality::Modal);
+    win.clock.StopTimer(poll);
+    win.clock.StopTimer(guard);
+    EXPECT_TRUE(tickedWhileHeld) << "the board did not tick while the download waited";
+    EXPECT_EQ(textWhileHeld, "Please wait, downloading...\r\n");
+    ::SetEvent(answer);
+    if (worker.joinable()) worker.join();
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(win.screen.Pointer(), MousePointer::Default);
+    if (closeFirst) {
+      EXPECT_EQ(board.lblStatus.Caption(), "Please wait... Downloading file...") << "a late write";
+      EXPECT_EQ(board.txtUpdates.Text(), "Please wait, downloading...\r\n");
+    } else {
+      EXPECT_EQ(board.txtUpdates.Text(), "Lirko 3.3 is out.\r\n");
+    }
+  }
+  EXPECT_EQ(server.Requests(), 2);
+  EXPECT_TRUE(win.dialogs.shown.empty());
+  ::CloseHandle(answer);
 }
 
 }  // namespace

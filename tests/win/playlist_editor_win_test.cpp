@@ -2,6 +2,8 @@
 // and Remove by button, Enter, double-clicks, a drag from the file list to
 // the queue over a button that refuses it, and the queue menu.
 #include <windows.h>
+// After windows.h.
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,12 @@
 #include <thread>
 
 #include "fakes/fake_profile.h"
+#include "platform/win32/win32_dialogs.h"
 #include "player/spc_file.h"
 #include "playlist/frm_playlist_control.h"
 #include "playlist/zip_files.h"
 #include "unit/zip_builder.h"
+#include "win/list_lines.h"
 #include "win/pump.h"
 #include "win/real_input.h"
 #include "win/screen_capture.h"
@@ -334,6 +338,138 @@ TEST_F(PlaylistEditorWin, TheSourceMenuSwitchesToAnArchiveAndBack) {
   ASSERT_TRUE(RunUntil([&] { return !e.ZipMode(); }, 5000));
   EXPECT_TRUE(RunUntil([&] { return ::WindowFromPoint(Centre(e.lstZipList)) == fileList; }, 5000));
   EXPECT_TRUE(win.dialogs.shown.empty()) << win.dialogs.shown[0].text;
+}
+
+// Names wider than the lists, in lines enough for their vertical scroll bars.
+TEST_F(PlaylistEditorWin, LongNamesScrollToTheirEndInEveryList) {
+  const auto song = BuildSpcFile(Id666Tag{}, /*withTag*/ false);
+  testing::ZipBuilder zip;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string name =
+        "Legend of the Forgotten Kingdom - Theme of the Crystal Caverns (Extended Mix) - 0" +
+        std::to_string(i) + ".spc";
+    win.files.AddFile(std::string(kMusic) + "\\" + name, std::string(song.begin(), song.end()));
+    zip.Add({.name = "soundtrack/disc one/" + name, .data = std::string(song.begin(), song.end())});
+  }
+  win.files.AddFolder("C:\\ZIPS");
+  win.files.AddFile("C:\\ZIPS\\long.zip", zip.Build());
+  ShowInFront();
+  e.AddAllFiles();
+  RunUntil([] { return false; }, 300);
+  HWND files = ::WindowFromPoint(Centre(e.flbFiles));
+  HWND queue = ::WindowFromPoint(Centre(e.lstQueue));
+  testing::ExpectWidestLineReachable(files, "the file list");
+  testing::ExpectWidestLineReachable(queue, "the queue");
+  MoveTo(At(e.Shape2, 100, 1000));
+  RunUntil([] { return false; }, 400);
+  testing::SaveWindowShot(Form(), "lirko_playlist_editor_long_names.bmp");
+  // Scrolled to the end, the names' ends show.
+  for (HWND list : {files, queue}) ::SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+  RunUntil([] { return false; }, 300);
+  testing::SaveWindowShot(Form(), "lirko_playlist_editor_long_names_end.bmp");
+
+  // Lines removed one by one: the sideways scroll follows the widest left.
+  while (e.Queue().size() > 3) {
+    e.lstQueue.SetListIndex(static_cast<std::int32_t>(e.Queue().size()) - 1);
+    e.Remove();
+  }
+  RunUntil([] { return false; }, 300);
+  const auto extent = [&] { return static_cast<int>(::SendMessageA(queue, LB_GETHORIZONTALEXTENT, 0, 0)); };
+  RECT client;
+  ::GetClientRect(queue, &client);
+  EXPECT_GE(extent(), testing::WidestLine(queue));
+  EXPECT_LT(extent(), client.right) << "short lines left, yet the list scrolls sideways";
+  // One long line added: it reaches that line's end again.
+  e.flbFiles.SetListIndex(e.flbFiles.ListCount() - 1);
+  e.Add();
+  RunUntil([] { return false; }, 300);
+  testing::ExpectWidestLineReachable(queue, "the queue after one Add");
+
+  win.dialogs.AnswerOpen(std::string("C:\\ZIPS\\long.zip"));
+  e.FromZipFile();
+  ASSERT_TRUE(e.ZipMode());
+  RunUntil([] { return false; }, 300);
+  testing::ExpectWidestLineReachable(::WindowFromPoint(Centre(e.lstZipList)), "the archive list");
+  testing::SaveWindowShot(Form(), "lirko_playlist_editor_long_zip_names.bmp");
+  EXPECT_TRUE(win.dialogs.shown.empty()) << win.dialogs.shown[0].text;
+}
+
+// The file system as the fixture's, telling when a folder is looked up: the
+// editor lists a chosen folder right after that.
+class WatchedFiles : public testing::FakeFileSystem {
+ public:
+  std::function<void(const std::string&)> onLookup;
+  std::optional<PathInfo> Lookup(const std::string& path) override {
+    if (onLookup) onLookup(path);
+    return FakeFileSystem::Lookup(path);
+  }
+};
+
+// The real folder picker over the editor, a folder picked with a real click
+// on its OK: before the editor lists the folder, it has painted where the
+// picker lay, as a fresh paint of it would.
+TEST_F(PlaylistEditorWin, WhereTheFolderPickerLayIsPaintedBeforeTheFolderIsListed) {
+  WatchedFiles files;
+  files.AddFile(kIni, "");
+  files.AddFolder(kMusic);
+  files.AddFolder("C:\\windows");
+  const auto song = BuildSpcFile(Id666Tag{}, /*withTag*/ false);
+  files.AddFile("C:\\windows\\Picked.spc", std::string(song.begin(), song.end()));
+  files.currentFolder = kMusic;
+  win.services.files = &files;
+  win32::Win32Dialogs dialogs;
+  win.services.dialogs = &dialogs;
+  ShowInFront();
+  RunUntil([] { return false; }, 300);
+
+  std::atomic<HWND> picker{nullptr};
+  RECT pickerRect{};
+  std::atomic<bool> picked{false};
+  std::thread user([&] {
+    for (int waited = 0; waited < 15000 && picker == nullptr; waited += 50) {
+      ::Sleep(50);
+      HWND w = ::FindWindowA("#32770", nullptr);
+      if (w != nullptr && ::IsWindowVisible(w) && ::GetWindowThreadProcessId(w, nullptr) != 0) picker = w;
+    }
+    if (picker == nullptr) return;
+    ::Sleep(500);  // the picker has drawn itself over the editor
+    ::GetWindowRect(picker, &pickerRect);
+    ::SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>("C:\\windows"));
+    ::Sleep(300);
+    RECT ok;
+    ::GetWindowRect(::GetDlgItem(picker, IDOK), &ok);
+    testing::SendPointerMove({(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2});
+    ::Sleep(200);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    picked = true;
+  });
+
+  std::vector<HWND> unpainted;
+  int differ = -1;
+  files.onLookup = [&](const std::string& path) {
+    if (path != "c:\\windows" || differ != -1) return;
+    // Nothing of ours waits to be painted...
+    unpainted = testing::UnpaintedWindows(Form());
+    // ...and the screen where the picker lay shows the editor as it paints.
+    RECT editor, area;
+    ::GetWindowRect(Form(), &editor);
+    ::IntersectRect(&area, &editor, &pickerRect);
+    const ui::PixelMap before = testing::Grab(area);
+    testing::SaveWindowShot(Form(), "lirko_playlist_editor_after_picker.bmp");
+    ::RedrawWindow(Form(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunUntil([] { return false; }, 200);
+    const ui::PixelMap fresh = testing::Grab(area);
+    differ = testing::PixelsUnlike(before, fresh);
+  };
+  e.FromFolder();
+  user.join();
+  ASSERT_TRUE(picked) << "the folder picker never came up";
+  ASSERT_NE(differ, -1) << "the picked folder was never looked up; path " << e.lblPath.Caption();
+  EXPECT_TRUE(unpainted.empty()) << unpainted.size() << " windows still to be painted when the listing began";
+  EXPECT_EQ(differ, 0) << "pixels of the picker left on the editor";
+  EXPECT_EQ(e.lblPath.Caption(), "c:\\windows");
+  EXPECT_EQ(e.flbFiles.ListCount(), 1);
 }
 
 }  // namespace

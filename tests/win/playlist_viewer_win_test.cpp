@@ -11,6 +11,7 @@
 
 #include "player/spc_file.h"
 #include "playlist/frm_playlist_disp.h"
+#include "win/list_lines.h"
 #include "win/main_window_ports.h"
 #include "win/screen_capture.h"
 #include "win/win32_ui.h"
@@ -144,6 +145,32 @@ TEST_F(PlaylistViewerWinTest, OnTopBottomRightAndADoubleClickPlays) {
   EXPECT_EQ(main.CurrentSong, 2);
   EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
   EXPECT_TRUE(win.dialogs.shown.empty());
+}
+
+TEST_F(PlaylistViewerWinTest, LongNamesScrollToTheirEnd) {
+  const std::vector<std::uint8_t> bytes = BuildSpcFile({});
+  std::vector<QueueEntry> entries;
+  for (int i = 10; i <= 21; ++i) {
+    const std::string name =
+        "Legend of the Forgotten Kingdom - Theme of the Crystal Caverns - " + std::to_string(i) + ".spc";
+    win.files.AddFile("C:\\MUSIC\\" + name, std::string(bytes.begin(), bytes.end()));
+    entries.push_back({"C:\\MUSIC\\", name, 60, ""});
+  }
+  main.Show();
+  queue.Replace(entries);
+  main.UsePlayList = true;
+  main.CurrentSong = 0;
+  viewer.Attach(main);
+  viewer.Open();
+  HWND window = reinterpret_cast<HWND>(viewer.Window()->Handle());
+  Run(500);
+  HWND list = nullptr;
+  ::EnumChildWindows(window, FindList, reinterpret_cast<LPARAM>(&list));
+  testing::ExpectWidestLineReachable(list, "the viewer's list");
+  testing::SaveWindowShot(window, "lirko_playlist_viewer_long_names.bmp");
+  ::SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+  Run(300);
+  testing::SaveWindowShot(window, "lirko_playlist_viewer_long_names_end.bmp");
 }
 
 TEST_F(PlaylistViewerWinTest, ModifyLetsTheEditorInFrontAndTheCrossCloses) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/win32/pictures.h"
 #include "ui/drawing.h"
@@ -65,6 +66,29 @@ inline std::string ScreenshotPath(const std::string& fileName) {
   for (char& c : folder) c = c == '/' ? '\\' : c;
   ::CreateDirectoryA(folder.c_str(), nullptr);
   return folder + "\\" + fileName;
+}
+
+// Pixels that differ between two grabs of the same size.
+inline int PixelsUnlike(const ui::PixelMap& a, const ui::PixelMap& b) {
+  int differ = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) differ += a.At(x, y) != b.At(x, y);
+  return differ;
+}
+
+// The window and those of its children that still wait to be painted.
+inline std::vector<HWND> UnpaintedWindows(HWND window) {
+  struct Found {
+    static BOOL CALLBACK Add(HWND h, LPARAM list) {
+      RECT r;
+      if (::GetUpdateRect(h, &r, FALSE)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
+      return TRUE;
+    }
+  };
+  std::vector<HWND> unpainted;
+  Found::Add(window, reinterpret_cast<LPARAM>(&unpainted));
+  ::EnumChildWindows(window, &Found::Add, reinterpret_cast<LPARAM>(&unpainted));
+  return unpainted;
 }
 
 // Saves the whole of a window as it is on the screen.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "playlist/frm_zip_list.h"
+#include "win/list_lines.h"
 #include "win/screen_capture.h"
 #include "win/win32_ui.h"
 
@@ -153,6 +154,23 @@ TEST_F(ZipListWindowTest, DoubleClickPicksAndCloseCancels) {
   });
   EXPECT_TRUE(closed.Closed());
   EXPECT_EQ(closed.ChosenZipEntry(), "");
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ZipListWindowTest, LongNamesScrollToTheirEnd) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 9; ++i)
+    names.push_back("soundtrack\\Legend of the Forgotten Kingdom - Crystal Caverns (Extended) - 0" +
+                    std::to_string(i) + ".spc");
+  ZipListForm logic(services, names, 0);
+  Run(logic, names[0], [](const Targets& t) {
+    testing::ExpectWidestLineReachable(t.list, "the archive picker's list");
+    testing::SaveWindowShot(t.window, "lirko_ziplist_long_names.bmp");
+    ::SendMessageA(t.list, WM_HSCROLL, SB_RIGHT, 0);
+    ::Sleep(300);
+    testing::SaveWindowShot(t.window, "lirko_ziplist_long_names_end.bmp");
+    ::PostMessageA(t.window, WM_CLOSE, 0, 0);
+  });
   EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -208,7 +208,7 @@ class ListChild : public NativeChild {
  public:
   ListChild(ListBox& l, TwipsScale s, HWND parent)
       : NativeChild(l, s, parent, "LISTBOX",
-                    LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP |
+                    LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP |
                         (l.IntegralHeight() ? 0 : LBS_NOINTEGRALHEIGHT)) {}
   // The line a press picks is the model's before its MouseDown (which may
   // start a drag, and then the system's own notice at the release never
@@ -241,11 +241,46 @@ class ListChild : public NativeChild {
       if (const auto* l = static_cast<ListBox*>(control_))
         ::SendMessageA(Hwnd(), LB_SETCURSEL, static_cast<WPARAM>(l->ListIndex()), 0);
     }
+    if (remeasure_) MeasureLines();
     ::SendMessageA(Hwnd(), WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(Hwnd(), nullptr, TRUE);
   }
   bool redrawHeld_ = false;
   bool selectionPending_ = false;
+
+  // A line wider than the list is not cut off for good: the widest line, in
+  // the list's font, sets how far the list scrolls sideways (its scroll bar
+  // shows only then). An ellipsis would hide the ends of long names, where
+  // names of one set differ ("... - 01.spc", "... - 02.spc").
+  int LineWidth(HDC dc, const std::string& line) const {
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    return size.cx;
+  }
+  void SetWidest(int widest, HDC dc) {
+    widest_ = widest;
+    TEXTMETRICA tm{};
+    ::GetTextMetricsA(dc, &tm);
+    // Room for the margin the list leaves before the text.
+    ::SendMessageA(Hwnd(), LB_SETHORIZONTALEXTENT, widest > 0 ? widest + tm.tmAveCharWidth : 0, 0);
+  }
+  void MeasureLines(const std::string* added = nullptr) {
+    const auto* l = static_cast<ListBox*>(control_);
+    HDC dc = ::GetDC(Hwnd());
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(Hwnd(), WM_GETFONT, 0, 0)));
+    if (added != nullptr) {
+      if (const int w = LineWidth(dc, *added); w > widest_) SetWidest(w, dc);
+    } else {
+      remeasure_ = false;
+      int widest = 0;
+      for (const std::string& item : l->Items()) widest = std::max(widest, LineWidth(dc, item));
+      SetWidest(widest, dc);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Hwnd(), dc);
+  }
+  int widest_ = 0;
+  bool remeasure_ = false;
   void OnCommand(WORD code) override {
     auto* l = static_cast<ListBox*>(control_);
     if (l == nullptr) return;
@@ -269,6 +304,7 @@ class ListChild : public NativeChild {
   void Sync(Aspect a) override {
     NativeChild::Sync(a);
     auto* l = static_cast<ListBox*>(control_);
+    if (a == Aspect::Look) MeasureLines();  // a new font
     if (a == Aspect::Items) {
       // One line in or out is one message, so filling a long list one
       // line at a time stays linear; anything else refills.
@@ -279,14 +315,17 @@ class ListChild : public NativeChild {
         HoldRedraw();
         ::SendMessageA(Hwnd(), LB_INSERTSTRING, static_cast<WPARAM>(change.index),
                        reinterpret_cast<LPARAM>(l->List(change.index).c_str()));
+        MeasureLines(&l->List(change.index));
       } else if (change.kind == Kind::Remove && shown - 1 == l->ListCount()) {
         HoldRedraw();
         ::SendMessageA(Hwnd(), LB_DELETESTRING, static_cast<WPARAM>(change.index), 0);
+        remeasure_ = true;  // once the burst is over
       } else {
         ::SendMessageA(Hwnd(), WM_SETREDRAW, FALSE, 0);
         ::SendMessageA(Hwnd(), LB_RESETCONTENT, 0, 0);
         for (const std::string& item : l->Items())
           ::SendMessageA(Hwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        MeasureLines();
         ::SendMessageA(Hwnd(), WM_SETREDRAW, TRUE, 0);
       }
       a = Aspect::Selection;
