@@ -167,6 +167,18 @@ class PlaylistViewerE2E : public WinSpcE2E {
     return found;
   }
 
+  // Types path into the file dialog of that title, as a user would, and takes it.
+  void AnswerFileDialog(const std::string& title, const std::string& path) {
+    auto dialog = WaitForBoxTitled(title);
+    ASSERT_TRUE(dialog.has_value()) << "no " << title << " dialog";
+    HWND name = FileNameBox(dialog->window);
+    ASSERT_NE(name, nullptr) << "no file name box among: " << ChildrenOf(dialog->window);
+    ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageA(dialog->window, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(dialog->window); }, seconds(10)))
+        << "the " << title << " dialog stayed";
+  }
+
   std::vector<LogLine> Playing() const { return Events(ReadLog(log), "playing"); }
   std::string Titles() const {
     std::string titles;
@@ -271,15 +283,8 @@ TEST_F(PlaylistViewerE2E, EditorCancelKeepsEverythingAndANewPlaylistPlays) {
   ClickAt(editor, kFirstQueueLine);           // zed
   ClickAt(editor, kRemove);
   PickFrom(editor, kFileActions, false, {5});  // "Save Queue &As..."
-  auto save = WaitForBoxTitled("Save As");
-  ASSERT_TRUE(save.has_value()) << "no Save As dialog";
   const std::string mix = songs + "\\mix.lpl";
-  HWND name = FileNameBox(save->window);
-  ASSERT_NE(name, nullptr) << "no file name box among: " << ChildrenOf(save->window);
-  ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(mix.c_str()));
-  ::PostMessageA(save->window, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(save->window); }, seconds(10)))
-      << "the Save As dialog stayed";
+  ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save As", mix));
   Screenshot("viewer-editor-saved");
   ASSERT_TRUE(ClickButton(editor, kEditorOk, &why)) << why;
   ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }, seconds(20))) << "OK left the editor open";
@@ -344,15 +349,8 @@ TEST_F(PlaylistViewerE2E, JapaneseAndGreekNamedSongsAreAddedSavedReloadedAndPlay
   ClickAt(editor, kFirstQueueLine);           // zed
   ClickAt(editor, kRemove);
   PickFrom(editor, kFileActions, false, {5});  // "Save Queue &As..."
-  auto save = WaitForBoxTitled("Save As");
-  ASSERT_TRUE(save.has_value()) << "no Save As dialog";
   const std::string mix = songs + "\\mix.lpl";
-  HWND name = FileNameBox(save->window);
-  ASSERT_NE(name, nullptr) << "no file name box among: " << ChildrenOf(save->window);
-  ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(mix.c_str()));
-  ::PostMessageA(save->window, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(save->window); }, seconds(10)))
-      << "the Save As dialog stayed";
+  ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save As", mix));
   Screenshot("editor-japanese-greek-names");
   std::string why;
   ASSERT_TRUE(ClickButton(editor, kEditorOk, &why)) << why;
@@ -408,13 +406,7 @@ TEST_F(PlaylistViewerE2E, SongsFromASemicolonFolderAndAnArchiveSurviveASaveAndPl
   OpenEditor(main, viewer, editor);
   PickFrom(editor, kItemOptions, true, {1});  // "Add all files" of the folder
   PickFrom(editor, kGetFiles, false, {2});    // "From &Zip file..."
-  auto open = WaitForBoxTitled("Select a Zip file");
-  ASSERT_TRUE(open.has_value()) << "no archive dialog";
-  HWND name = FileNameBox(open->window);
-  ASSERT_NE(name, nullptr) << "no file name box among: " << ChildrenOf(open->window);
-  ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(archive.c_str()));
-  ::PostMessageA(open->window, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(open->window); }, seconds(10))) << "the dialog stayed";
+  ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Select a Zip file", archive));
   PickFrom(editor, kItemOptions, true, {1});  // "Add all files" of the archive
   ClickAt(editor, kFirstQueueLine);           // zed
   ClickAt(editor, kRemove);

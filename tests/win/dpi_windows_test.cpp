@@ -154,14 +154,7 @@ class DpiWindows : public ::testing::Test, protected DpiPorts {
   }
   void OpenMainInPlaylistMode() {
     main.Show();
-    std::vector<QueueEntry> entries;
-    for (const std::string& song : kSongs) {
-      const std::size_t cut = song.rfind('\\') + 1;
-      entries.push_back({song.substr(0, cut), song.substr(cut), 60, ""});
-    }
-    queue.Replace(entries);
-    main.UsePlayList = true;
-    main.CurrentSong = 0;
+    UsePlaylistOf(main, kSongs);
   }
 
   PlaylistViewer viewer{services, [] { return false; }};

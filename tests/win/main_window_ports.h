@@ -4,6 +4,9 @@
 // tray, hooks and drops, wired before the window is made.
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "fakes/fake_processes.h"
 #include "fakes/fake_profile.h"
 #include "fakes/fake_sounds.h"
@@ -61,6 +64,18 @@ struct MainWindowPorts {
   ZipLists zipLists;
   NoPicker picker;
   PlayQueueList queue;
+
+  // The main window in playlist mode on these songs (full paths), at the first.
+  void UsePlaylistOf(FrmMain& main, const std::vector<std::string>& songs) {
+    std::vector<QueueEntry> entries;
+    for (const std::string& song : songs) {
+      const std::size_t cut = song.rfind('\\') + 1;
+      entries.push_back({song.substr(0, cut), song.substr(cut), 60, ""});
+    }
+    queue.Replace(entries);
+    main.UsePlayList = true;
+    main.CurrentSong = 0;
+  }
 };
 
 }  // namespace lirko::testing

@@ -52,14 +52,7 @@ class PlaylistViewerWinTest : public ::testing::Test, protected ViewerPorts {
   // The main window in playlist mode on the three songs, and the viewer.
   FrmPlayListDisp& Open() {
     main.Show();
-    std::vector<QueueEntry> entries;
-    for (const std::string& song : kSongs) {
-      const std::size_t cut = song.rfind('\\') + 1;
-      entries.push_back({song.substr(0, cut), song.substr(cut), 60, ""});
-    }
-    queue.Replace(entries);
-    main.UsePlayList = true;
-    main.CurrentSong = 0;
+    UsePlaylistOf(main, kSongs);
     viewer.Attach(main);
     viewer.Open();
     return *viewer.Window();
