@@ -179,6 +179,16 @@ class PlaylistViewerE2E : public WinSpcE2E {
         << "the " << title << " dialog stayed";
   }
 
+  // Every song of the editor's folder, the queue's first line taken off
+  // again, saved through "Save Queue As...".
+  void SaveTheFolderButTheFirstLineAs(HWND editor, const std::string& path) {
+    PickFrom(editor, kItemOptions, true, {1});  // "Add all files"
+    ClickAt(editor, kFirstQueueLine);
+    ClickAt(editor, kRemove);
+    PickFrom(editor, kFileActions, false, {5});  // "Save Queue &As..."
+    AnswerFileDialog("Save As", path);
+  }
+
   std::vector<LogLine> Playing() const { return Events(ReadLog(log), "playing"); }
   std::string Titles() const {
     std::string titles;
@@ -279,12 +289,8 @@ TEST_F(PlaylistViewerE2E, EditorCancelKeepsEverythingAndANewPlaylistPlays) {
   ASSERT_TRUE(ClickButton(viewer, kModifyPlaylist, &why)) << why;
   editor = WaitForForm(kEditorWidth);
   ASSERT_NE(editor, nullptr);
-  PickFrom(editor, kItemOptions, true, {1});  // "Add all files"
-  ClickAt(editor, kFirstQueueLine);           // zed
-  ClickAt(editor, kRemove);
-  PickFrom(editor, kFileActions, false, {5});  // "Save Queue &As..."
   const std::string mix = songs + "\\mix.lpl";
-  ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save As", mix));
+  ASSERT_NO_FATAL_FAILURE(SaveTheFolderButTheFirstLineAs(editor, mix));
   Screenshot("viewer-editor-saved");
   ASSERT_TRUE(ClickButton(editor, kEditorOk, &why)) << why;
   ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editor); }, seconds(20))) << "OK left the editor open";
@@ -345,12 +351,8 @@ TEST_F(PlaylistViewerE2E, JapaneseAndGreekNamedSongsAreAddedSavedReloadedAndPlay
 
   HWND viewer = nullptr, editor = nullptr;
   OpenEditor(main, viewer, editor);
-  PickFrom(editor, kItemOptions, true, {1});  // "Add all files"
-  ClickAt(editor, kFirstQueueLine);           // zed
-  ClickAt(editor, kRemove);
-  PickFrom(editor, kFileActions, false, {5});  // "Save Queue &As..."
   const std::string mix = songs + "\\mix.lpl";
-  ASSERT_NO_FATAL_FAILURE(AnswerFileDialog("Save As", mix));
+  ASSERT_NO_FATAL_FAILURE(SaveTheFolderButTheFirstLineAs(editor, mix));
   Screenshot("editor-japanese-greek-names");
   std::string why;
   ASSERT_TRUE(ClickButton(editor, kEditorOk, &why)) << why;
