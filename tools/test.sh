@@ -130,8 +130,9 @@ wine_tiers() {
   LIRKO_SCREENSHOTS="$logs/screens-$preset" run_suite "$preset-e2e" wine "build/$preset/bin/lirko_e2e_tests.exe" 1200 \
     --gtest_filter="$filter"
   # Every window again at 144 and 192 dpi: the prefix's LogPixels holds from
-  # the next process on, one process per scale (the primary build only).
-  if [ "$preset" = win32 ]; then
+  # the next process on, one process per scale, on one build: the one whose
+  # end-to-end suite is the shorter, so the two Wines end together.
+  if [ "$preset" = "$dpi_preset" ]; then
     local dpi
     for dpi in $dpi_scales; do
       wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
@@ -142,6 +143,7 @@ wine_tiers() {
   wine_env_stop
 }
 dpi_scales="144 192"
+dpi_preset=win64
 
 handle_check() {
   unset LIRKO_XVFB_PID LIRKO_TEMP_PREFIX
@@ -177,7 +179,7 @@ echo "== tier 2: unit and adapter tests under Wine"
 tier_fail=$build_failures
 for preset in "${built[@]}"; do
   for suite in unit emu win win-utf8; do count_suite "$preset-$suite"; done
-  [ "$preset" = win32 ] && for dpi in $dpi_scales; do count_suite "$preset-dpi$dpi"; done
+  [ "$preset" = "$dpi_preset" ] && for dpi in $dpi_scales; do count_suite "$preset-dpi$dpi"; done
 done
 [ -n "$handles" ] && count_suite "$handles-win-handles"
 end_tier "tier 2 wine"
