@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "win/unix_path.h"
+
 namespace lirko::e2e {
 
 // The folder holding this test program; lirko.exe and the stand-ins lie beside it.
@@ -54,8 +56,7 @@ std::string ReadFileText(const std::string& path);
 
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 
-// The Unix path Wine maps a Windows path to; empty outside Wine.
-std::string UnixPath(const std::string& windowsPath);
+using lirko::testing::UnixPath;
 
 // Today as the program writes its last-check date: mm-dd-yyyy.
 std::string Today();

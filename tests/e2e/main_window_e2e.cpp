@@ -182,6 +182,12 @@ class MainWindowE2E : public WinSpcE2E {
     return startedAt;
   }
   // What a failure should tell: the boxes open now and the player's log.
+  // Where the program unpacks archive members.
+  static std::string LirkoTempFolder() {
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + "Lirko";
+  }
   std::string Seen() const {
     std::string seen;
     if (lirko) {
@@ -652,9 +658,7 @@ TEST_F(MainWindowE2E, ExitFromTheTrayWithAnArchiveSongPlaying) {
   const std::string zip = folder + "\\pack.zip";
   WriteZip(zip, {{"zipped.spc", std::string(bytes.begin(), bytes.end())}});
   UsePlaylist(Playlist("zip.lpl", {{"", "zipped.spc", 60, zip}}));
-  char temp[MAX_PATH] = {};
-  ::GetTempPathA(MAX_PATH, temp);
-  const std::string tempFolder = std::string(temp) + "Lirko";
+  const std::string tempFolder = LirkoTempFolder();
   Start();
   main = WaitReady();
   ASSERT_NE(main, nullptr);
@@ -694,9 +698,7 @@ TEST_F(MainWindowE2E, ArchiveFoldersPlayAndABadSongIsPassedOverBeforeAnyPlayer) 
                                        {folder, "notes.spc", 60, ""},
                                        {folder, "two.spc", 60, ""},
                                        {"", "less\\track01.spc", 60, zip}}));
-  char temp[MAX_PATH] = {};
-  ::GetTempPathA(MAX_PATH, temp);
-  const std::string tempFolder = std::string(temp) + "Lirko";
+  const std::string tempFolder = LirkoTempFolder();
   Start();
   main = WaitReady();
   ASSERT_NE(main, nullptr);

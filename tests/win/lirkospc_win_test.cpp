@@ -32,6 +32,7 @@
 #include "real_input.h"
 #include "songs/spc_songs.h"
 #include "standin_harness.h"
+#include "unix_path.h"
 
 namespace lirko::win32 {
 namespace {
@@ -42,26 +43,36 @@ constexpr Ms kStopBound{10000};
 
 using testing::BinaryFolder;
 using testing::ReadText;
+using testing::UnixPath;
 using testing::WriteText;
-
-std::string UnixPath(const std::string& windowsPath) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  static const auto toUnix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-  if (toUnix == nullptr) return {};
-  std::wstring wide(windowsPath.size() + 1, L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-  char* unix = toUnix(wide.c_str());
-  if (unix == nullptr) return {};
-  std::string path(unix);
-  ::HeapFree(::GetProcessHeap(), 0, unix);
-  return path;
-}
 
 std::string Environment(const char* name) {
   char value[1024] = {};
   const DWORD n = ::GetEnvironmentVariableA(name, value, sizeof value);
   return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
+}
+
+// A script that records the private sound server's sink for `seconds`,
+// then writes its exit line to `done`.
+void WriteRecorder(const std::string& script, int seconds, const std::string& server,
+                   const std::string& recording, const std::string& done) {
+  WriteText(script, "timeout -s INT " + std::to_string(seconds) + " parec --server=unix:" + server +
+                        " --device=lirko.monitor --format=s16le --rate=32000 --channels=2 --raw >'" +
+                        UnixPath(recording) + "'\necho \"exit $?\" >'" + UnixPath(done) + "'\n");
+}
+
+// Wine starts a Unix program as it is; it never signals its handle, so the
+// script's last line tells its end.
+::testing::AssertionResult StartUnixScript(const std::string& script) {
+  std::string command = "Z:\\bin\\sh \"" + UnixPath(script) + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessRetrying(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return ::testing::AssertionFailure() << "cannot start " << script << ", error " << ::GetLastError();
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  return ::testing::AssertionSuccess();
 }
 
 class LirkoSpcWin : public ::testing::Test {
@@ -310,9 +321,7 @@ TEST_F(LirkoSpcWin, WhatReachesTheDeviceIsTheChipsRender) {
   const std::string recording = root_ + "rec.raw";
   const std::string done = root_ + "rec.done";
   const std::string script = root_ + "rec.sh";
-  WriteText(script, "timeout -s INT 6 parec --server=unix:" + server +
-                        " --device=lirko.monitor --format=s16le --rate=32000 --channels=2 --raw >'" +
-                        UnixPath(recording) + "'\necho \"exit $?\" >'" + UnixPath(done) + "'\n");
+  WriteRecorder(script, 6, server, recording, done);
 
   auto emu = Controller(0, 10);  // piped: stopped by a byte on the pipe
   const auto started = std::chrono::steady_clock::now();
@@ -322,17 +331,7 @@ TEST_F(LirkoSpcWin, WhatReachesTheDeviceIsTheChipsRender) {
   ASSERT_TRUE(LogHas("playing pid=")) << "the player found no sound device: " << Log();
   ::Sleep(500);  // not a wait for a condition: past the stream's start
 
-  // Wine starts a Unix program as it is; it never signals its handle, so the
-  // script's last line tells its end.
-  std::string command = "Z:\\bin\\sh \"" + UnixPath(script) + "\"";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(
-      CreateProcessRetrying(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-      << "cannot start the recorder, error " << ::GetLastError();
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
+  ASSERT_TRUE(StartUnixScript(script));
   ASSERT_TRUE(WaitFor([&] { return ReadText(done).find('\n') != std::string::npos; }, Ms(30000)))
       << "the recorder did not end; it wrote " << ReadText(recording).size() << " bytes";
   const auto recordedAt = std::chrono::steady_clock::now();
@@ -392,9 +391,7 @@ TEST_F(LirkoSpcWin, TheBarAndTheFadeLowerWhatReachesTheDevice) {
   const std::string recording = root_ + "rec.raw";
   const std::string done = root_ + "rec.done";
   const std::string script = root_ + "rec.sh";
-  WriteText(script, "timeout -s INT 8 parec --server=unix:" + server +
-                        " --device=lirko.monitor --format=s16le --rate=32000 --channels=2 --raw >'" +
-                        UnixPath(recording) + "'\necho \"exit $?\" >'" + UnixPath(done) + "'\n");
+  WriteRecorder(script, 8, server, recording, done);
   testing::FakeWaveVolume device;
   device.reaches = false;  // as Wine's own is
   std::unique_ptr<SpcEmuW> emu = Controller(0, 0);
@@ -409,14 +406,7 @@ TEST_F(LirkoSpcWin, TheBarAndTheFadeLowerWhatReachesTheDevice) {
   ASSERT_TRUE(WaitForPlay()) << Log();
   ASSERT_TRUE(LogHas("playing pid=")) << "the player found no sound device: " << Log();
   ::Sleep(500);  // not a wait for a condition: past the stream's start
-  std::string command = "Z:\\bin\\sh \"" + UnixPath(script) + "\"";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(
-      CreateProcessRetrying(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
+  ASSERT_TRUE(StartUnixScript(script));
   // The phases are as long as a user takes; only their order is checked.
   ::Sleep(2000);                                                  // full
   for (std::int32_t top = kBarTopFull; top <= 2520; top += 30) {  // the held "down" button
@@ -573,14 +563,7 @@ TEST_F(LirkoSpcWin, WavExportIsTheNativeExportAndFailsCleanly) {
   ASSERT_FALSE(tool.empty());
   WriteText(script, "'" + tool + "' --wav '" + UnixPath(native) + "' '" + UnixPath(song_) +
                         "' 44100 2 16 80 2\necho \"exit $?\" >'" + UnixPath(done) + "'\n");
-  std::string command = "Z:\\bin\\sh \"" + UnixPath(script) + "\"";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(
-      CreateProcessRetrying(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
+  ASSERT_TRUE(StartUnixScript(script));
   ASSERT_TRUE(WaitFor([&] { return ReadText(done).find('\n') != std::string::npos; }, Ms(30000)));
   EXPECT_EQ(ReadText(done), "exit 0\n");
   const std::string nativeWav = ReadText(native);
