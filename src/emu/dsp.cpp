@@ -244,7 +244,7 @@ class Steps {
         Misc29(), Echo29();
         break;
       case 30:
-        Misc30(), V3c(0), Echo30();
+        Misc30(), V3c<kWhole>(0), Echo30();
         break;
       case 31:
         V4<kWhole>(0), V1<kWhole>(2);
@@ -298,7 +298,8 @@ class Steps {
   bool Parked(int v) const {
     static_assert(static_cast<int>(EnvelopeMode::kRelease) == 0);
     const Voice& voice = s_.voices[v];
-    // Each condition is a zero, so one test takes them all.
+    // A playing voice fails at its level, the rest at one test of all.
+    if (voice.env.level != 0) return false;
     const unsigned busy =
         static_cast<unsigned>(voice.kon_delay | voice.env.level) | static_cast<unsigned>(voice.env.mode) |
         (static_cast<unsigned>(voice.interp_pos) >> 14) | VReg(v, kPitchL) | (VReg(v, kPitchH) & 0x3F);
@@ -320,10 +321,22 @@ class Steps {
       if (parked_[v]) return;
     }
     // Start address on key-on, loop address otherwise.
-    int entry = DirAddr<kWhole>(v) + (s_.voices[v].kon_delay ? 0 : 2);
-    s_.t_brr_next_addr = Ram(entry) | (Ram(entry + 1) << 8);
+    const int entry = DirAddr<kWhole>(v) + (s_.voices[v].kon_delay ? 0 : 2);
+    if (kWhole && v != 0) {
+      next_entry_ = entry;
+    } else {
+      s_.t_brr_next_addr = Ram(entry) | (Ram(entry + 1) << 8);
+    }
     s_.t_adsr1 = VReg(v, kAdsr1);
     s_.t_pitch = VReg(v, kPitchL);
+  }
+  // The address V2 latched. In a whole sample only a key-on or a block's end
+  // uses it, and nothing writes RAM before this voice's V4 but for voice 0,
+  // whose V4 comes after the echo writes: the others read it when used.
+  template <bool kWhole>
+  int NextAddr(int v) const {
+    if (kWhole && v != 0) return Ram(next_entry_) | (Ram(next_entry_ + 1) << 8);
+    return s_.t_brr_next_addr;
   }
   void V3a(int v) { s_.t_pitch += (VReg(v, kPitchH) & 0x3F) << 8; }
   void V3b(int v) {
@@ -331,6 +344,7 @@ class Steps {
     s_.t_brr_byte = Ram(voice.brr_addr + voice.brr_offset);
     s_.t_brr_header = Ram(voice.brr_addr);
   }
+  template <bool kWhole>
   [[gnu::always_inline]] void V3c(int v) {
     Voice& voice = s_.voices[v];
     const int bit = 1 << v;
@@ -339,7 +353,7 @@ class Steps {
 
     if (voice.kon_delay) {
       if (voice.kon_delay == 5) {
-        voice.brr_addr = s_.t_brr_next_addr;
+        voice.brr_addr = NextAddr<kWhole>(v);
         voice.brr_offset = 1;
         voice.buffer_pos = 0;
         s_.t_brr_header = 0;  // read from the old block; not acted on
@@ -390,7 +404,7 @@ class Steps {
       s_.voices[v].envx_out = 0;
       return;
     }
-    V3a(v), V3b(v), V3c(v);
+    V3a(v), V3b(v), V3c<kWhole>(v);
   }
   template <bool kWhole>
   [[gnu::always_inline]] void V4(int v) {
@@ -403,7 +417,7 @@ class Steps {
       if (voice.brr_offset >= 9) {
         voice.brr_addr = (voice.brr_addr + 9) & 0xFFFF;
         if (s_.t_brr_header & 1) {
-          voice.brr_addr = s_.t_brr_next_addr;
+          voice.brr_addr = NextAddr<kWhole>(v);
           s_.t_looped = 1 << v;
         }
         voice.brr_offset = 1;
@@ -610,6 +624,7 @@ class Steps {
   bool parked_[8] = {};        // by V2, for V3 to V9 of the same whole sample
   bool echo_unheard_ = false;  // by Echo22, for the FIR steps after it
   int kon_due_ = 0;            // in a whole sample, the key-ons its V3 steps take
+  int next_entry_ = 0;         // in a whole sample, the directory entry NextAddr reads
   bool detached_ = false;      // a whole sample's copy: the original hands back
   int output_;
   int main_out_[2];
