@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +20,18 @@
 
 namespace {
 
+// In one read: a byte at a time through a stream buffer took longer than
+// loading the program.
 bool ReadFile(const char* path, std::vector<std::uint8_t>& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return true;
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  out.clear();
+  std::uint8_t chunk[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + got);
+  const bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
 }
 
 std::vector<std::int16_t> Render(const std::vector<std::uint8_t>& spc, int frames) {

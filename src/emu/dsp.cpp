@@ -94,6 +94,12 @@ struct ChipState {
   // Voices found parked in a whole sample since the last register write or
   // sample run clock by clock.
   int parked = 0;
+  // Voices whose envelope step would change nothing, found in a whole sample
+  // since the last register write, key-on or key-off: their steps are skipped
+  // in whole samples. Nothing else moves a steady envelope: its own step keeps
+  // it, and a soft reset or a sample's end silences it into the release's
+  // resting point, which is steady too.
+  int steady = 0;
 };
 
 // The steps of one sample, each named after the clock within the sample's 32
@@ -385,16 +391,18 @@ class Steps {
       voice.env.mode = EnvelopeMode::kRelease;
       voice.env.level = 0;
     }
-    if (s_.every_other_sample) {
+    if (s_.every_other_sample && ((s_.t_koff | s_.kon) & bit)) {
       if (s_.t_koff & bit) voice.env.mode = EnvelopeMode::kRelease;
       if (s_.kon & bit) {
         voice.kon_delay = 5;
         voice.env.mode = EnvelopeMode::kAttack;
       }
+      s_.steady &= ~bit;
     }
-    if (!voice.kon_delay) {
-      dsp::StepEnvelopeFiring(voice.env, s_.t_adsr1, VReg(v, kAdsr2), VReg(v, kGain),
-                              dsp::kFiringRates[s_.counter]);
+    if (!voice.kon_delay && !(kWhole && (s_.steady & bit))) {
+      const bool steady = dsp::StepEnvelopeFiring(voice.env, s_.t_adsr1, VReg(v, kAdsr2), VReg(v, kGain),
+                                                  dsp::kFiringRates[s_.counter]);
+      if (kWhole && steady) s_.steady |= bit;
     }
   }
   template <bool kWhole>
@@ -428,32 +436,58 @@ class Steps {
     if (__builtin_expect(voice.interp_pos > 0x7FFF, 0)) voice.interp_pos = 0x7FFF;
     Output(v, 0);
   }
+  // In a whole sample V5 to V7 store ENDX, OUTX and ENVX themselves: the
+  // latches V8 and V9 would store from are each taken again, at clocks 0 to 2
+  // of the next sample, before they are read, and nothing else reads the
+  // registers inside a sample. V8 and V9 then store only a parked voice's
+  // zeros.
   template <bool kWhole>
   void V5(int v) {
     if (kWhole && parked_[v]) return;
     Output(v, 1);
     int endx = Reg(kEndx) | s_.t_looped;
     if (s_.voices[v].kon_delay == 5) endx &= ~(1 << v);
-    s_.endx_buf = endx;
+    if constexpr (kWhole) {
+      s_.regs[kEndx] = static_cast<RegByte>(endx);
+    } else {
+      s_.endx_buf = endx;
+    }
   }
   template <bool kWhole>
   void V6(int v) {
     if (kWhole && parked_[v]) return;
-    s_.outx_buf = (output_ >> 8) & 0xFF;
+    const int outx = (output_ >> 8) & 0xFF;
+    if constexpr (kWhole) {
+      s_.regs[v * 0x10 + kOutx] = static_cast<RegByte>(outx);
+    } else {
+      s_.outx_buf = outx;
+    }
   }
   template <bool kWhole>
   void V7(int v) {
     if (kWhole && parked_[v]) return;
-    s_.regs[kEndx] = static_cast<RegByte>(s_.endx_buf);
-    s_.envx_buf = s_.voices[v].envx_out;
+    if constexpr (kWhole) {
+      s_.regs[v * 0x10 + kEnvx] = static_cast<RegByte>(s_.voices[v].envx_out);
+    } else {
+      s_.regs[kEndx] = static_cast<RegByte>(s_.endx_buf);
+      s_.envx_buf = s_.voices[v].envx_out;
+    }
   }
   template <bool kWhole>
   void V8(int v) {
-    s_.regs[v * 0x10 + kOutx] = static_cast<RegByte>(kWhole && parked_[v] ? 0 : s_.outx_buf);
+    if (!kWhole) {
+      s_.regs[v * 0x10 + kOutx] = static_cast<RegByte>(s_.outx_buf);
+    } else if (parked_[v]) {
+      s_.regs[v * 0x10 + kOutx] = RegByte{};
+    }
   }
   template <bool kWhole>
   void V9(int v) {
-    s_.regs[v * 0x10 + kEnvx] = static_cast<RegByte>(kWhole && parked_[v] ? 0 : s_.envx_buf);
+    if (!kWhole) {
+      s_.regs[v * 0x10 + kEnvx] = static_cast<RegByte>(s_.envx_buf);
+    } else if (parked_[v]) {
+      s_.regs[v * 0x10 + kEnvx] = RegByte{};
+    }
   }
 
   [[gnu::always_inline]] void Output(int v, int ch) {
@@ -672,7 +706,7 @@ void Dsp::Write(std::uint8_t address, std::uint8_t value) {
   if (address & 0x80) return;
   ChipState& s = state_->chip;
   s.regs[address] = static_cast<RegByte>(value);
-  s.parked = 0;
+  s.parked = s.steady = 0;
   switch (address & 0x0F) {
     case kEnvx:
       s.envx_buf = value;

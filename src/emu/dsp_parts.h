@@ -153,15 +153,20 @@ struct Envelope {
 
 // One sample's envelope step. adsr1 is the value latched earlier in the
 // sample; adsr2 and gain are the registers as they stand now; firing is the
-// counter's entry of kFiringRates.
-[[gnu::always_inline]] inline void StepEnvelopeFiring(Envelope& env, int adsr1, int adsr2, int gain,
+// counter's entry of kFiringRates. Gives whether the step, taken again with the
+// same registers, leaves the envelope as it is whatever the counter: a rate
+// that never fires, or one whose next level is the level it has.
+[[gnu::always_inline]] inline bool StepEnvelopeFiring(Envelope& env, int adsr1, int adsr2, int gain,
                                                       std::uint32_t firing) {
   int level = env.level;
   if (env.mode == EnvelopeMode::kRelease) {
     level -= 8;
     env.level = level < 0 ? 0 : level;
-    return;
+    return level < 0;
   }
+  const int before = env.level;
+  const int hidden_before = env.hidden;
+  const EnvelopeMode mode_before = env.mode;
   int rate;
   int sustain_source;  // whose top three bits the sustain level comes from
   if (adsr1 & 0x80) {
@@ -208,6 +213,8 @@ struct Envelope {
     if (env.mode == EnvelopeMode::kAttack) env.mode = EnvelopeMode::kDecay;
   }
   if ((firing >> rate) & 1) env.level = level;
+  return env.level == before && env.hidden == hidden_before && env.mode == mode_before &&
+         (rate == 0 || level == before);
 }
 
 inline void StepEnvelope(Envelope& env, int adsr1, int adsr2, int gain, unsigned counter) {

@@ -386,6 +386,44 @@ TEST_F(DspWholeSamples, AParkedVoiceWakesOnAPitchWriteAlone) {
   ExpectAsClockByClock(events, 700);
 }
 
+// Envelopes that stop changing (a direct gain, a sustain that never falls,
+// the top of a bent increase, a release at silence while the voice plays on)
+// change again as soon as a register, a key-off or a key-on says so, and one
+// that falls slowly keeps falling between its steps. The voices are quiet
+// enough that the mix never clips, so each one's level shows in the output.
+TEST_F(DspWholeSamples, SteadyEnvelopesMoveAgainOnEveryChange) {
+  Sample(0, 0x2000, 3, true, 5);
+  Sample(1, 0x2100, 2, false, 3);
+  const struct {
+    int srcn;
+    std::uint8_t adsr1, adsr2, gain;
+  } voices[] = {
+      {0, 0x00, 0x00, 0x40},  // direct gain
+      {0, 0x8F, 0xE0, 0x00},  // sustain rate 0
+      {0, 0x8F, 0xEA, 0x00},  // sustain falling every 256 samples
+      {0, 0x00, 0x00, 0x50},  // direct gain, then a decrease
+      {0, 0x8F, 0xE0, 0x00},  // sustain rate 0, then keyed off
+      {1, 0x8F, 0xE0, 0x00},  // a sample that ends: silent, playing on
+      {0, 0x00, 0x00, 0xFF},  // bent increase to the top
+  };
+  for (int v = 0; v < 7; ++v) {
+    Voice(v, voices[v].srcn, voices[v].gain, 0x0C00 + v * 0x100);
+    regs_[v * 0x10 + 0] = regs_[v * 0x10 + 1] = 0x10;
+    regs_[v * 0x10 + 5] = voices[v].adsr1;
+    regs_[v * 0x10 + 6] = voices[v].adsr2;
+  }
+  regs_[0x4C] = 0x7F;
+  const Event events[] = {
+      {300, 0x37, 0x9C},                     // voice 3: linear decrease
+      {400, 0x16, 0xFC},                     // voice 1: sustain rate 28
+      {500, 0x5C, 0x10}, {502, 0x5C, 0x00},  // voice 4 keyed off
+      {700, 0x4C, 0x20},                     // voice 5 again
+      {800, 0x07, 0x20},                     // voice 0: another direct gain
+      {900, 0x67, 0x40},                     // voice 6: direct gain below the top
+  };
+  ExpectAsClockByClock(events, 1200);
+}
+
 // An echo unheard (writes off, both echo volumes zero) keeps its history, so
 // it sounds right once a volume or the writes come back.
 TEST_F(DspWholeSamples, UnheardEchoComesBack) {
