@@ -226,7 +226,7 @@ class Steps {
         V8<kWhole>(6), V5<kWhole>(7), V2<kWhole>(0);
         break;
       case 22:
-        V3a(0), V9<kWhole>(6), V6<kWhole>(7), Echo22<kWhole>();
+        V3a<kWhole>(0), V9<kWhole>(6), V6<kWhole>(7), Echo22<kWhole>();
         break;
       case 23:
         V7<kWhole>(7), Echo23<kWhole>();
@@ -235,7 +235,7 @@ class Steps {
         V8<kWhole>(7), Echo24<kWhole>();
         break;
       case 25:
-        V3b(0), V9<kWhole>(7), Echo25<kWhole>();
+        V3b<kWhole>(0), V9<kWhole>(7), Echo25<kWhole>();
         break;
       case 26:
         Echo26<kWhole>();
@@ -333,8 +333,8 @@ class Steps {
     } else {
       s_.t_brr_next_addr = Ram(entry) | (Ram(entry + 1) << 8);
     }
-    s_.t_adsr1 = VReg(v, kAdsr1);
-    s_.t_pitch = VReg(v, kPitchL);
+    Adsr1<kWhole>() = VReg(v, kAdsr1);
+    Pitch<kWhole>() = VReg(v, kPitchL);
   }
   // The address V2 latched. In a whole sample only a key-on or a block's end
   // uses it, and nothing writes RAM before this voice's V4 but for voice 0,
@@ -344,32 +344,60 @@ class Steps {
     if (kWhole && v != 0) return Ram(next_entry_) | (Ram(next_entry_ + 1) << 8);
     return s_.t_brr_next_addr;
   }
-  void V3a(int v) { s_.t_pitch += (VReg(v, kPitchH) & 0x3F) << 8; }
+  // The latches a voice's steps hand on to its later steps. Each is taken
+  // again by the next voice, or at the next sample's clocks 0 and 1, before
+  // it is read, so a whole sample keeps them in the Steps alone.
+  template <bool kWhole>
+  int& Pitch() {
+    if constexpr (kWhole) return pitch_;
+    return s_.t_pitch;
+  }
+  template <bool kWhole>
+  int& Adsr1() {
+    if constexpr (kWhole) return adsr1_;
+    return s_.t_adsr1;
+  }
+  template <bool kWhole>
+  int& BrrHeader() {
+    if constexpr (kWhole) return brr_header_;
+    return s_.t_brr_header;
+  }
+  template <bool kWhole>
+  int& BrrByte() {
+    if constexpr (kWhole) return brr_byte_;
+    return s_.t_brr_byte;
+  }
+  template <bool kWhole>
+  void V3a(int v) {
+    Pitch<kWhole>() += (VReg(v, kPitchH) & 0x3F) << 8;
+  }
+  template <bool kWhole>
   void V3b(int v) {
     const Voice& voice = s_.voices[v];
-    s_.t_brr_byte = Ram(voice.brr_addr + voice.brr_offset);
-    s_.t_brr_header = Ram(voice.brr_addr);
+    BrrByte<kWhole>() = Ram(voice.brr_addr + voice.brr_offset);
+    BrrHeader<kWhole>() = Ram(voice.brr_addr);
   }
   template <bool kWhole>
   [[gnu::always_inline]] void V3c(int v) {
     Voice& voice = s_.voices[v];
     const int bit = 1 << v;
     // Pitch modulation by the previous voice's output.
-    if (s_.t_pmon & bit) s_.t_pitch += ((output_ >> 5) * s_.t_pitch) >> 10;
+    int& pitch = Pitch<kWhole>();
+    if (s_.t_pmon & bit) pitch += ((output_ >> 5) * pitch) >> 10;
 
     if (voice.kon_delay) {
       if (voice.kon_delay == 5) {
         voice.brr_addr = NextAddr<kWhole>(v);
         voice.brr_offset = 1;
         voice.buffer_pos = 0;
-        s_.t_brr_header = 0;  // read from the old block; not acted on
+        BrrHeader<kWhole>() = 0;  // read from the old block; not acted on
       }
       voice.env.level = 0;
       voice.env.hidden = 0;
       // Decoding waits one sample, then fills three groups of four.
       --voice.kon_delay;
       voice.interp_pos = (voice.kon_delay & 3) ? 0x4000 : 0;
-      s_.t_pitch = 0;
+      pitch = 0;
     }
 
     // A silent envelope gives silence whatever the sample: the sum is skipped.
@@ -387,7 +415,7 @@ class Steps {
     voice.envx_out = voice.env.level >> 4;
 
     // A soft reset, or a block that ends without a loop, silences at once.
-    if ((Reg(kFlg) & 0x80) || (s_.t_brr_header & 3) == 1) {
+    if ((Reg(kFlg) & 0x80) || (BrrHeader<kWhole>() & 3) == 1) {
       voice.env.mode = EnvelopeMode::kRelease;
       voice.env.level = 0;
     }
@@ -400,7 +428,7 @@ class Steps {
       s_.steady &= ~bit;
     }
     if (!voice.kon_delay && !(kWhole && (s_.steady & bit))) {
-      const bool steady = dsp::StepEnvelopeFiring(voice.env, s_.t_adsr1, VReg(v, kAdsr2), VReg(v, kGain),
+      const bool steady = dsp::StepEnvelopeFiring(voice.env, Adsr1<kWhole>(), VReg(v, kAdsr2), VReg(v, kGain),
                                                   dsp::kFiringRates[s_.counter]);
       if (kWhole && steady) s_.steady |= bit;
     }
@@ -412,7 +440,7 @@ class Steps {
       s_.voices[v].envx_out = 0;
       return;
     }
-    V3a(v), V3b(v), V3c<kWhole>(v);
+    V3a<kWhole>(v), V3b<kWhole>(v), V3c<kWhole>(v);
   }
   template <bool kWhole>
   [[gnu::always_inline]] void V4(int v) {
@@ -420,18 +448,18 @@ class Steps {
     s_.t_looped = 0;
     if (kWhole && parked_[v]) return;
     if (voice.interp_pos >= 0x4000) {
-      DecodeFour(voice);
+      DecodeFour(voice, BrrHeader<kWhole>(), BrrByte<kWhole>());
       voice.brr_offset += 2;
       if (voice.brr_offset >= 9) {
         voice.brr_addr = (voice.brr_addr + 9) & 0xFFFF;
-        if (s_.t_brr_header & 1) {
+        if (BrrHeader<kWhole>() & 1) {
           voice.brr_addr = NextAddr<kWhole>(v);
           s_.t_looped = 1 << v;
         }
         voice.brr_offset = 1;
       }
     }
-    voice.interp_pos = (voice.interp_pos & 0x3FFF) + s_.t_pitch;
+    voice.interp_pos = (voice.interp_pos & 0x3FFF) + Pitch<kWhole>();
     // Pitch modulation can ask for more than the buffer holds.
     if (__builtin_expect(voice.interp_pos > 0x7FFF, 0)) voice.interp_pos = 0x7FFF;
     Output(v, 0);
@@ -498,29 +526,27 @@ class Steps {
     if (s_.t_eon & (1 << v)) echo_out_[ch] = Clamp16(echo_out_[ch] + amp);
   }
 
-  [[gnu::always_inline]] void DecodeFour(Voice& voice) {
-    const int b0 = s_.t_brr_byte;
+  [[gnu::always_inline]] void DecodeFour(Voice& voice, int header, int b0) {
     const int b1 = Ram(voice.brr_addr + voice.brr_offset + 1);
     const int nibbles = (b0 << 8) | b1;  // first nibble on top
     // The filter is the block's, so it is chosen once for the four.
-    switch ((s_.t_brr_header >> 2) & 3) {
+    switch ((header >> 2) & 3) {
       case 0:
-        DecodeFourWith<0>(voice, nibbles);
+        DecodeFourWith<0>(voice, nibbles, header >> 4);
         break;
       case 1:
-        DecodeFourWith<1>(voice, nibbles);
+        DecodeFourWith<1>(voice, nibbles, header >> 4);
         break;
       case 2:
-        DecodeFourWith<2>(voice, nibbles);
+        DecodeFourWith<2>(voice, nibbles, header >> 4);
         break;
       default:
-        DecodeFourWith<3>(voice, nibbles);
+        DecodeFourWith<3>(voice, nibbles, header >> 4);
         break;
     }
   }
   template <int kFilter>
-  [[gnu::always_inline]] void DecodeFourWith(Voice& voice, int nibbles) {
-    const int shift = s_.t_brr_header >> 4;
+  [[gnu::always_inline]] void DecodeFourWith(Voice& voice, int nibbles, int shift) {
     int pos = voice.buffer_pos;
     voice.buffer_pos = pos + 4 >= kBrrBuffer ? 0 : pos + 4;
     int prev1 = voice.buffer[pos + kBrrBuffer - 1];
@@ -659,7 +685,8 @@ class Steps {
   bool echo_unheard_ = false;  // by Echo22, for the FIR steps after it
   int kon_due_ = 0;            // in a whole sample, the key-ons its V3 steps take
   int next_entry_ = 0;         // in a whole sample, the directory entry NextAddr reads
-  bool detached_ = false;      // a whole sample's copy: the original hands back
+  int pitch_ = 0, adsr1_ = 0, brr_header_ = 0, brr_byte_ = 0;  // a whole sample's latches
+  bool detached_ = false;  // a whole sample's copy: the original hands back
   int output_;
   int main_out_[2];
   int echo_out_[2];
