@@ -64,6 +64,14 @@ constexpr std::array<std::uint8_t, kIplRomSize> kIpl = {
 
 constexpr int kTimerDividers[3] = {128, 128, 16};
 
+// Whether the branch op (BRA or one of the eight conditional ones, whose
+// bits 6-7 pick the flag and bit 5 the state wanted) jumps with these flags.
+constexpr bool BranchTaken(std::uint8_t op, std::uint8_t psw) {
+  if (op == 0x2F) return true;
+  constexpr std::uint8_t kFlagOf[4] = {kFlagN, kFlagV, kFlagC, kFlagZ};
+  return ((psw & kFlagOf[op >> 6]) != 0) == (((op >> 5) & 1) != 0);
+}
+
 // The two chips share reset and clock, and the timers tick at clocks 1 and 17
 // of the sound chip's sample: with the timers' ticks at multiples of 16 CPU
 // clocks, the chip's first sample starts 31 clocks after the CPU's clock 0.
@@ -90,9 +98,11 @@ class Smp::Core {
   // before it stops (0 for exactly one instruction).
   [[gnu::always_inline]] int Execute(int budget);
   int Loop(int clocks);
-  // RunWaiting's part: nothing unless at a timer poll's MOV, or at its BEQ
-  // about to jump back (two fetches, two clocks more for the jump).
+  // RunWaiting's part: nothing unless at a branch to itself, at a timer
+  // poll's MOV, or at its BEQ about to jump back (two fetches, two clocks more
+  // for the jump).
   int Wait(int budget) {
+    if (AtEndlessLoop()) return SkipEndlessLoop(budget);
     if (AtTimerPoll(regs_.pc)) return SkipTimerPoll(budget);
     const auto loop = static_cast<std::uint16_t>(regs_.pc - 2);
     if (!AtTimerPoll(loop) || !Flag(kFlagZ)) return 0;
@@ -148,6 +158,8 @@ class Smp::Core {
   [[gnu::always_inline]] int Body(std::uint64_t start, int budget);
   int SkipTimerPoll(int budget);
   bool AtTimerPoll(std::uint16_t loop) const;
+  int SkipEndlessLoop(int budget);
+  bool AtEndlessLoop() const;
 
   Smp& smp_;
   std::uint8_t* const ram_;
@@ -513,6 +525,7 @@ done:
 template <int kOp>
 [[gnu::always_inline]] inline int Smp::Core::Body(std::uint64_t start, int budget) {
   bool backToPoll = false;
+  bool backToSelf = false;  // a branch taken: to itself?
   constexpr std::uint8_t op = kOp;
   int clocks = kClocks[op];
   const int hi = op >> 4;
@@ -760,13 +773,9 @@ template <int kOp>
     case 0xB0:
     case 0xD0:
     case 0xF0: {  // conditional branches
-      static constexpr std::uint8_t kBranchFlag[8] = {kFlagN, kFlagN, kFlagV, kFlagV,
-                                                      kFlagC, kFlagC, kFlagZ, kFlagZ};
-      const int n = hi >> 1;  // BPL BMI BVC BVS BCC BCS BNE BEQ
-      const bool flagSet = Flag(kBranchFlag[n]);
-      static constexpr bool kWantSet[8] = {false, true, false, true, false, true, false, true};
-      clocks = Branch(flagSet == kWantSet[n], clocks);
+      clocks = Branch(BranchTaken(op, r.psw), clocks);
       backToPoll = op == 0xF0 && clocks == 4 && budget > 4;
+      backToSelf = clocks == 4 && budget > 4;
       break;
     }
     case 0x00:  // NOP
@@ -982,6 +991,7 @@ template <int kOp>
     // Jumps and calls.
     case 0x2F:
       Branch(true, 0);
+      backToSelf = budget > clocks;
       break;
     case 0x1F: {  // JMP [!a+X]
       const auto a = static_cast<std::uint16_t>(Fetch16() + r.x);
@@ -1299,7 +1309,11 @@ template <int kOp>
   // The internal clocks that come after the instruction's last access.
   const std::uint64_t spent = clock_ - start;
   if (spent < static_cast<std::uint64_t>(clocks)) clock_ = start + static_cast<std::uint64_t>(clocks);
-  if (backToPoll) clocks += SkipTimerPoll(budget - clocks);
+  if (backToPoll) {
+    clocks += SkipTimerPoll(budget - clocks);
+  } else if (backToSelf && AtEndlessLoop()) {
+    clocks += SkipEndlessLoop(budget - clocks);
+  }
   return clocks;
 }
 
@@ -1317,6 +1331,25 @@ bool Smp::Core::AtTimerPoll(std::uint16_t loop) const {
   const std::uint8_t op = ram_[loop];
   return (op == 0xE4 || op == 0xF8 || op == 0xEB) && ram_[loop + 1] >= 0xFD && ram_[loop + 2] == 0xF0 &&
          ram_[loop + 3] == 0xFC;
+}
+
+// A branch to itself that is taken (BRA $ or a conditional one whose flag
+// stays as it is) spins for good: that is how many programs end. Each spin
+// reads its two bytes and nothing else, so all of them up to where the caller
+// would stop go at once. The bytes lie in plain RAM.
+bool Smp::Core::AtEndlessLoop() const {
+  const std::uint16_t pc = regs_.pc;
+  if (pc < 0x100 || pc > kIplRomAddress - 2 || ram_[pc + 1] != 0xFE) return false;
+  const std::uint8_t op = ram_[pc];
+  return (op == 0x2F || (op & 0x1F) == 0x10) && BranchTaken(op, regs_.psw);
+}
+
+int Smp::Core::SkipEndlessLoop(int budget) {
+  constexpr int kSpin = 4;  // a branch taken
+  if (budget <= 0) return 0;
+  const int skipped = ((budget - 1) / kSpin + 1) * kSpin;
+  clock_ += static_cast<std::uint64_t>(skipped);
+  return skipped;
 }
 
 int Smp::Core::SkipTimerPoll(int budget) {

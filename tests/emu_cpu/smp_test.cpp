@@ -687,6 +687,76 @@ TEST(SmpTimerTest, PollingLoopRunsAsInstructionByInstruction) {
   }
 }
 
+// A branch to itself that is taken spins for good; run in pieces by Run, or
+// by RunWaiting with Run for what it leaves, it must end where the same
+// pieces taken one instruction at a time end. A branch not taken falls
+// through to a PUSH, which leaves the flags, and RunWaiting must not skip it.
+TEST(SmpLoopTest, BranchToItselfRunsAsInstructionByInstruction) {
+  struct LoopCase {
+    const char* what;
+    std::uint8_t op;  // at 0x0400, its offset 0xFE
+    std::uint8_t psw;
+    std::uint16_t at;
+    bool spins;
+    int piece;
+  };
+  const LoopCase cases[] = {
+      {"BRA", 0x2F, 0, 0x0400, true, 32},
+      {"BRA, uneven pieces", 0x2F, N | Z | C, 0x0400, true, 33},
+      {"BRA, short pieces", 0x2F, 0, 0x0400, true, 3},
+      {"BRA, long pieces", 0x2F, 0, 0x0400, true, 5000},
+      {"BPL, N clear", 0x10, Z | V | C, 0x0400, true, 32},
+      {"BPL, N set", 0x10, N, 0x0400, false, 32},
+      {"BMI, N set", 0x30, N, 0x0400, true, 32},
+      {"BVC, V set", 0x50, V, 0x0400, false, 32},
+      {"BVS, V set", 0x70, V, 0x0400, true, 32},
+      {"BCC, C clear", 0x90, N | V | Z, 0x0400, true, 32},
+      {"BCS, C clear", 0xB0, 0, 0x0400, false, 32},
+      {"BNE, Z clear", 0xD0, 0, 0x0400, true, 32},
+      {"BNE, Z set", 0xD0, Z, 0x0400, false, 32},
+      {"BEQ, Z set", 0xF0, Z, 0x0400, true, 32},
+      {"BEQ, Z clear", 0xF0, 0, 0x0400, false, 32},
+      {"BRA on page 0", 0x2F, 0, 0x0080, true, 32},
+      {"BRA below the boot ROM", 0x2F, 0, kIplRomAddress - 2, true, 32},
+  };
+  for (const auto& c : cases) {
+    std::array<TimerMachine, 3> m;  // [0] by Run, [1] by Step, [2] by RunWaiting and Run
+    for (TimerMachine& t : m) {
+      // loop: B.. loop; PUSH A; BRA loop (only reached when not taken)
+      const std::uint8_t code[] = {c.op, 0xFE, 0x2D, 0x2F, 0xFB};
+      for (std::size_t i = 0; i < sizeof code; ++i) t.ram[(c.at + i) & 0xFFFF] = code[i];
+      t.Start({c.at, 0x55, 0x66, 0x77, c.psw, 0xEF});
+    }
+    int waited = 0;
+    int total = 0;
+    for (int piece = 0; piece < 100; ++piece) {
+      const int a = m[0].smp.Run(c.piece);
+      int b = 0;
+      while (b < c.piece) b += m[1].smp.Step();
+      total += b;
+      ASSERT_EQ(a, b) << c.what << ", piece " << piece;
+      int w = m[2].smp.RunWaiting(c.piece);
+      waited += w;
+      if (w < c.piece) w += m[2].smp.Run(c.piece - w);
+      ASSERT_EQ(w, b) << c.what << ", piece " << piece << " waiting";
+      ASSERT_EQ(m[2].smp.Clock(), m[1].smp.Clock()) << c.what << ", piece " << piece << " waiting";
+    }
+    for (int i : {0, 2}) {
+      const SmpRegisters& r = m[i].smp.Registers();
+      const SmpRegisters& want = m[1].smp.Registers();
+      EXPECT_EQ(m[i].smp.Clock(), m[1].smp.Clock()) << c.what << ", machine " << i;
+      EXPECT_EQ(Hex(r.pc >> 8) + Hex(r.pc & 0xFF) + Hex(r.psw),
+                Hex(want.pc >> 8) + Hex(want.pc & 0xFF) + Hex(want.psw))
+          << c.what << ", machine " << i;
+      EXPECT_EQ(Hex(r.sp), Hex(want.sp)) << c.what << ", machine " << i;
+    }
+    EXPECT_EQ(m[1].smp.Registers().sp == 0xEF, c.spins) << c.what << ": the code after the branch ran";
+    // Code on page 0 may sit in the I/O page, so it runs as it comes.
+    const bool skips = c.spins && c.at >= 0x100;
+    EXPECT_EQ(waited, skips ? total : 0) << c.what << ": clocks RunWaiting took";
+  }
+}
+
 TEST(SmpIoTest, PortsDspWindowAndReadOnlyRegisters) {
   Machine m;
   m.Start({kOrigin, 0, 0, 0, 0, 0xEF});
