@@ -219,23 +219,25 @@ void Smp::SyncTimerPhases() {
   }
 }
 
+// All the ticks since the last catch-up at once: a timer polled now and then
+// may have hundreds behind it.
 void Smp::CatchUp(Timer& t) {
   if (clock_ < t.nextTick) return;
   const auto div = static_cast<std::uint64_t>(t.divider);
-  if (!t.enabled) {
-    t.nextTick = (clock_ / div + 1) * div;
+  const std::uint64_t ticks = (clock_ - t.nextTick) / div + 1;
+  t.nextTick += ticks * div;
+  if (!t.enabled) return;
+  // Up to the target, through a wrap when it was lowered below the count;
+  // target 0 means 256.
+  const auto first = static_cast<std::uint64_t>(((t.target - t.stage2 - 1) & 0xFF) + 1);
+  if (ticks < first) {
+    t.stage2 = static_cast<int>((t.stage2 + ticks) & 0xFF);
     return;
   }
-  while (clock_ >= t.nextTick) {
-    t.nextTick += div;
-    // Up to the target, through a wrap when it was lowered below the count;
-    // target 0 means 256.
-    t.stage2 = (t.stage2 + 1) & 0xFF;
-    if (t.stage2 == t.target) {
-      t.stage2 = 0;
-      t.counter = (t.counter + 1) & 0x0F;
-    }
-  }
+  const std::uint64_t period = t.target == 0 ? 256 : t.target;
+  const std::uint64_t after = ticks - first;
+  t.counter = static_cast<std::uint8_t>((t.counter + 1 + after / period) & 0x0F);
+  t.stage2 = static_cast<int>(after % period);
 }
 
 std::uint8_t Smp::ReadIo(std::uint16_t address) {

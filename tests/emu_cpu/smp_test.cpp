@@ -605,6 +605,34 @@ TEST(SmpTimerTest, DisabledTimerStandsAndReEnablingRestartsIt) {
   EXPECT_EQ(m.smp.Peek(0xFF), 1);
 }
 
+// Stage 2 counts up to the target; a target lowered below the count makes it
+// wrap through 255 first. Each step runs without an I/O access, so the timer
+// catches up all its ticks at the read.
+TEST(SmpTimerTest, ATargetLoweredBelowTheCountWrapsFirst) {
+  struct Step {
+    int ticks;
+    int counter;  // read (and so cleared) after the ticks
+  };
+  TimerMachine m;
+  m.Start({0x0400, 0, 0, 0, 0, 0xEF});
+  m.Enable(2, 10);
+  m.Idle(16 * 7);
+  m.smp.Poke(0xFC, 3);  // stage 2 is at 7
+  const Step steps[] = {
+      {251, 0},         // 8 to 255, then 0, 1, 2
+      {1, 1},           // 3
+      {3 * 5, 5},       // every third tick from here
+      {3 * 20 + 2, 4},  // 20 counts, the counter has four bits
+      {1, 1},           // the two ticks left over and this one
+  };
+  for (const Step& s : steps) {
+    const std::uint64_t before = m.smp.Clock();
+    m.Idle(16 * s.ticks);
+    ASSERT_EQ(m.smp.Clock() - before, static_cast<std::uint64_t>(16 * s.ticks));
+    EXPECT_EQ(m.smp.Peek(0xFF), s.counter) << "after " << s.ticks << " ticks more";
+  }
+}
+
 TEST(SmpTimerTest, StoreToCounterReadsAndClearsItFirst) {
   // MOV $FD,A reads its target before writing, which clears the counter;
   // MOV $FD,$20 (0xFA) does not read its target.
