@@ -102,7 +102,7 @@ class Smp::Core {
   // poll's MOV, or at its BEQ about to jump back (two fetches, two clocks more
   // for the jump).
   int Wait(int budget) {
-    if (AtEndlessLoop()) return SkipEndlessLoop(budget);
+    if (const int spin = EndlessLoopSpin()) return SkipEndlessLoop(spin, budget);
     if (AtTimerPoll(regs_.pc)) return SkipTimerPoll(budget);
     const auto loop = static_cast<std::uint16_t>(regs_.pc - 2);
     if (!AtTimerPoll(loop) || !Flag(kFlagZ)) return 0;
@@ -158,8 +158,8 @@ class Smp::Core {
   [[gnu::always_inline]] int Body(std::uint64_t start, int budget);
   int SkipTimerPoll(int budget);
   bool AtTimerPoll(std::uint16_t loop) const;
-  int SkipEndlessLoop(int budget);
-  bool AtEndlessLoop() const;
+  int SkipEndlessLoop(int spin, int budget);
+  int EndlessLoopSpin() const;
 
   Smp& smp_;
   std::uint8_t* const ram_;
@@ -527,7 +527,7 @@ done:
 template <int kOp>
 [[gnu::always_inline]] inline int Smp::Core::Body(std::uint64_t start, int budget) {
   bool backToPoll = false;
-  bool backToSelf = false;  // a branch taken: to itself?
+  bool backToSelf = false;  // a branch taken or a jump: to itself?
   constexpr std::uint8_t op = kOp;
   int clocks = kClocks[op];
   const int hi = op >> 4;
@@ -1004,6 +1004,7 @@ template <int kOp>
     }
     case 0x5F:
       r.pc = Fetch16();
+      backToSelf = budget > clocks;
       break;
     case 0x3F: {  // CALL !a
       const std::uint16_t target = Fetch16();
@@ -1313,8 +1314,8 @@ template <int kOp>
   if (spent < static_cast<std::uint64_t>(clocks)) clock_ = start + static_cast<std::uint64_t>(clocks);
   if (backToPoll) {
     clocks += SkipTimerPoll(budget - clocks);
-  } else if (backToSelf && AtEndlessLoop()) {
-    clocks += SkipEndlessLoop(budget - clocks);
+  } else if (backToSelf) {
+    if (const int spin = EndlessLoopSpin()) clocks += SkipEndlessLoop(spin, budget - clocks);
   }
   return clocks;
 }
@@ -1336,20 +1337,24 @@ bool Smp::Core::AtTimerPoll(std::uint16_t loop) const {
 }
 
 // A branch to itself that is taken (BRA $ or a conditional one whose flag
-// stays as it is) spins for good: that is how many programs end. Each spin
-// reads its two bytes and nothing else, so all of them up to where the caller
-// would stop go at once. The bytes lie in plain RAM.
-bool Smp::Core::AtEndlessLoop() const {
+// stays as it is) or a JMP to itself spins for good: that is how many
+// programs end. Each spin reads its own bytes and nothing else, so all of
+// them up to where the caller would stop go at once. The bytes lie in plain
+// RAM. Gives the clocks of one spin, 0 when the CPU is not at such a loop.
+int Smp::Core::EndlessLoopSpin() const {
   const std::uint16_t pc = regs_.pc;
-  if (pc < 0x100 || pc > kIplRomAddress - 2 || ram_[pc + 1] != 0xFE) return false;
+  if (pc < 0x100 || pc > kIplRomAddress - 2) return 0;
   const std::uint8_t op = ram_[pc];
-  return (op == 0x2F || (op & 0x1F) == 0x10) && BranchTaken(op, regs_.psw);
+  if (op == 0x5F) {
+    return pc <= kIplRomAddress - 3 && ram_[pc + 1] == (pc & 0xFF) && ram_[pc + 2] == (pc >> 8) ? 3 : 0;
+  }
+  const bool branch = op == 0x2F || (op & 0x1F) == 0x10;
+  return branch && ram_[pc + 1] == 0xFE && BranchTaken(op, regs_.psw) ? 4 : 0;
 }
 
-int Smp::Core::SkipEndlessLoop(int budget) {
-  constexpr int kSpin = 4;  // a branch taken
+int Smp::Core::SkipEndlessLoop(int spin, int budget) {
   if (budget <= 0) return 0;
-  const int skipped = ((budget - 1) / kSpin + 1) * kSpin;
+  const int skipped = ((budget - 1) / spin + 1) * spin;
   clock_ += static_cast<std::uint64_t>(skipped);
   return skipped;
 }

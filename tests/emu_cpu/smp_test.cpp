@@ -715,44 +715,57 @@ TEST(SmpTimerTest, PollingLoopRunsAsInstructionByInstruction) {
   }
 }
 
-// A branch to itself that is taken spins for good; run in pieces by Run, or
-// by RunWaiting with Run for what it leaves, it must end where the same
-// pieces taken one instruction at a time end. A branch not taken falls
-// through to a PUSH, which leaves the flags, and RunWaiting must not skip it.
-TEST(SmpLoopTest, BranchToItselfRunsAsInstructionByInstruction) {
+// A branch to itself that is taken, or a JMP to itself, spins for good; run
+// in pieces by Run, or by RunWaiting with Run for what it leaves, it must end
+// where the same pieces taken one instruction at a time end. A branch not
+// taken, or a JMP elsewhere, goes on to a PUSH, which leaves the flags, and
+// RunWaiting must not skip it.
+TEST(SmpLoopTest, BranchOrJumpToItselfRunsAsInstructionByInstruction) {
   struct LoopCase {
     const char* what;
-    std::uint8_t op;  // at 0x0400, its offset 0xFE
+    std::uint8_t op;  // a branch with offset 0xFE, or JMP to itself when it spins
     std::uint8_t psw;
     std::uint16_t at;
     bool spins;
+    bool skipped;  // by RunWaiting
     int piece;
   };
   const LoopCase cases[] = {
-      {"BRA", 0x2F, 0, 0x0400, true, 32},
-      {"BRA, uneven pieces", 0x2F, N | Z | C, 0x0400, true, 33},
-      {"BRA, short pieces", 0x2F, 0, 0x0400, true, 3},
-      {"BRA, long pieces", 0x2F, 0, 0x0400, true, 5000},
-      {"BPL, N clear", 0x10, Z | V | C, 0x0400, true, 32},
-      {"BPL, N set", 0x10, N, 0x0400, false, 32},
-      {"BMI, N set", 0x30, N, 0x0400, true, 32},
-      {"BVC, V set", 0x50, V, 0x0400, false, 32},
-      {"BVS, V set", 0x70, V, 0x0400, true, 32},
-      {"BCC, C clear", 0x90, N | V | Z, 0x0400, true, 32},
-      {"BCS, C clear", 0xB0, 0, 0x0400, false, 32},
-      {"BNE, Z clear", 0xD0, 0, 0x0400, true, 32},
-      {"BNE, Z set", 0xD0, Z, 0x0400, false, 32},
-      {"BEQ, Z set", 0xF0, Z, 0x0400, true, 32},
-      {"BEQ, Z clear", 0xF0, 0, 0x0400, false, 32},
-      {"BRA on page 0", 0x2F, 0, 0x0080, true, 32},
-      {"BRA below the boot ROM", 0x2F, 0, kIplRomAddress - 2, true, 32},
+      {"BRA", 0x2F, 0, 0x0400, true, true, 32},
+      {"BRA, uneven pieces", 0x2F, N | Z | C, 0x0400, true, true, 33},
+      {"BRA, short pieces", 0x2F, 0, 0x0400, true, true, 3},
+      {"BRA, long pieces", 0x2F, 0, 0x0400, true, true, 5000},
+      {"BPL, N clear", 0x10, Z | V | C, 0x0400, true, true, 32},
+      {"BPL, N set", 0x10, N, 0x0400, false, false, 32},
+      {"BMI, N set", 0x30, N, 0x0400, true, true, 32},
+      {"BVC, V set", 0x50, V, 0x0400, false, false, 32},
+      {"BVS, V set", 0x70, V, 0x0400, true, true, 32},
+      {"BCC, C clear", 0x90, N | V | Z, 0x0400, true, true, 32},
+      {"BCS, C clear", 0xB0, 0, 0x0400, false, false, 32},
+      {"BNE, Z clear", 0xD0, 0, 0x0400, true, true, 32},
+      {"BNE, Z set", 0xD0, Z, 0x0400, false, false, 32},
+      {"BEQ, Z set", 0xF0, Z, 0x0400, true, true, 32},
+      {"BEQ, Z clear", 0xF0, 0, 0x0400, false, false, 32},
+      // Code on page 0 may sit in the I/O page, so it runs as it comes.
+      {"BRA on page 0", 0x2F, 0, 0x0080, true, false, 32},
+      {"BRA below the boot ROM", 0x2F, 0, kIplRomAddress - 2, true, true, 32},
+      {"JMP", 0x5F, 0, 0x0400, true, true, 32},
+      {"JMP, uneven pieces", 0x5F, 0, 0x0400, true, true, 31},
+      {"JMP, short pieces", 0x5F, 0, 0x0400, true, true, 2},
+      {"JMP to the next instruction", 0x5F, 0, 0x0400, false, false, 32},
+      {"JMP below the boot ROM", 0x5F, 0, kIplRomAddress - 3, true, true, 32},
+      {"JMP reaching 0xFFC0", 0x5F, 0, kIplRomAddress - 2, true, false, 32},
   };
   for (const auto& c : cases) {
     std::array<TimerMachine, 3> m;  // [0] by Run, [1] by Step, [2] by RunWaiting and Run
     for (TimerMachine& t : m) {
-      // loop: B.. loop; PUSH A; BRA loop (only reached when not taken)
-      const std::uint8_t code[] = {c.op, 0xFE, 0x2D, 0x2F, 0xFB};
-      for (std::size_t i = 0; i < sizeof code; ++i) t.ram[(c.at + i) & 0xFFFF] = code[i];
+      // loop: B.. loop (or JMP); PUSH A; BRA loop
+      std::vector<std::uint8_t> code = {c.op, 0xFE, 0x2D, 0x2F, 0xFB};
+      if (c.op == 0x5F) {
+        const auto to = static_cast<std::uint16_t>(c.spins ? c.at : c.at + 3);
+        code = {c.op, static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(to >> 8), 0x2D, 0x2F, 0xFA};
+      }
+      for (std::size_t i = 0; i < code.size(); ++i) t.ram[(c.at + i) & 0xFFFF] = code[i];
       t.Start({c.at, 0x55, 0x66, 0x77, c.psw, 0xEF});
     }
     int waited = 0;
@@ -778,10 +791,8 @@ TEST(SmpLoopTest, BranchToItselfRunsAsInstructionByInstruction) {
           << c.what << ", machine " << i;
       EXPECT_EQ(Hex(r.sp), Hex(want.sp)) << c.what << ", machine " << i;
     }
-    EXPECT_EQ(m[1].smp.Registers().sp == 0xEF, c.spins) << c.what << ": the code after the branch ran";
-    // Code on page 0 may sit in the I/O page, so it runs as it comes.
-    const bool skips = c.spins && c.at >= 0x100;
-    EXPECT_EQ(waited, skips ? total : 0) << c.what << ": clocks RunWaiting took";
+    EXPECT_EQ(m[1].smp.Registers().sp == 0xEF, c.spins) << c.what << ": the code after the loop ran";
+    EXPECT_EQ(waited, c.skipped ? total : 0) << c.what << ": clocks RunWaiting took";
   }
 }
 
