@@ -98,7 +98,7 @@ class Smp::Core {
   // before it stops (0 for exactly one instruction).
   [[gnu::always_inline]] int Execute(int budget);
   int Loop(int clocks);
-  // RunWaiting's part: nothing unless at a branch to itself, at a timer
+  // RunWaiting's part: nothing unless at a loop to itself, at a timer
   // poll's MOV, or at its BEQ about to jump back (two fetches, two clocks more
   // for the jump).
   int Wait(int budget) {
