@@ -64,6 +64,14 @@ constexpr std::array<std::uint8_t, kIplRomSize> kIpl = {
 
 constexpr int kTimerDividers[3] = {128, 128, 16};
 
+// Whether the branch op (BRA or one of the eight conditional ones, whose
+// bits 6-7 pick the flag and bit 5 the state wanted) jumps with these flags.
+constexpr bool BranchTaken(std::uint8_t op, std::uint8_t psw) {
+  if (op == 0x2F) return true;
+  constexpr std::uint8_t kFlagOf[4] = {kFlagN, kFlagV, kFlagC, kFlagZ};
+  return ((psw & kFlagOf[op >> 6]) != 0) == (((op >> 5) & 1) != 0);
+}
+
 // The two chips share reset and clock, and the timers tick at clocks 1 and 17
 // of the sound chip's sample: with the timers' ticks at multiples of 16 CPU
 // clocks, the chip's first sample starts 31 clocks after the CPU's clock 0.
@@ -90,9 +98,11 @@ class Smp::Core {
   // before it stops (0 for exactly one instruction).
   [[gnu::always_inline]] int Execute(int budget);
   int Loop(int clocks);
-  // RunWaiting's part: nothing unless at a timer poll's MOV, or at its BEQ
-  // about to jump back (two fetches, two clocks more for the jump).
+  // RunWaiting's part: nothing unless at a loop to itself, at a timer
+  // poll's MOV, or at its BEQ about to jump back (two fetches, two clocks more
+  // for the jump).
   int Wait(int budget) {
+    if (const int spin = EndlessLoopSpin()) return SkipEndlessLoop(spin, budget);
     if (AtTimerPoll(regs_.pc)) return SkipTimerPoll(budget);
     const auto loop = static_cast<std::uint16_t>(regs_.pc - 2);
     if (!AtTimerPoll(loop) || !Flag(kFlagZ)) return 0;
@@ -148,6 +158,8 @@ class Smp::Core {
   [[gnu::always_inline]] int Body(std::uint64_t start, int budget);
   int SkipTimerPoll(int budget);
   bool AtTimerPoll(std::uint16_t loop) const;
+  int SkipEndlessLoop(int spin, int budget);
+  int EndlessLoopSpin() const;
 
   Smp& smp_;
   std::uint8_t* const ram_;
@@ -207,23 +219,25 @@ void Smp::SyncTimerPhases() {
   }
 }
 
+// All the ticks since the last catch-up at once: a timer polled now and then
+// may have hundreds behind it.
 void Smp::CatchUp(Timer& t) {
   if (clock_ < t.nextTick) return;
   const auto div = static_cast<std::uint64_t>(t.divider);
-  if (!t.enabled) {
-    t.nextTick = (clock_ / div + 1) * div;
+  const std::uint64_t ticks = (clock_ - t.nextTick) / div + 1;
+  t.nextTick += ticks * div;
+  if (!t.enabled) return;
+  // Up to the target, through a wrap when it was lowered below the count;
+  // target 0 means 256.
+  const auto first = static_cast<std::uint64_t>(((t.target - t.stage2 - 1) & 0xFF) + 1);
+  if (ticks < first) {
+    t.stage2 = static_cast<int>((t.stage2 + ticks) & 0xFF);
     return;
   }
-  while (clock_ >= t.nextTick) {
-    t.nextTick += div;
-    // Up to the target, through a wrap when it was lowered below the count;
-    // target 0 means 256.
-    t.stage2 = (t.stage2 + 1) & 0xFF;
-    if (t.stage2 == t.target) {
-      t.stage2 = 0;
-      t.counter = (t.counter + 1) & 0x0F;
-    }
-  }
+  const std::uint64_t period = t.target == 0 ? 256 : t.target;
+  const std::uint64_t after = ticks - first;
+  t.counter = static_cast<std::uint8_t>((t.counter + 1 + after / period) & 0x0F);
+  t.stage2 = static_cast<int>(after % period);
 }
 
 std::uint8_t Smp::ReadIo(std::uint16_t address) {
@@ -513,6 +527,7 @@ done:
 template <int kOp>
 [[gnu::always_inline]] inline int Smp::Core::Body(std::uint64_t start, int budget) {
   bool backToPoll = false;
+  bool backToSelf = false;  // a branch taken or a jump: to itself?
   constexpr std::uint8_t op = kOp;
   int clocks = kClocks[op];
   const int hi = op >> 4;
@@ -760,13 +775,9 @@ template <int kOp>
     case 0xB0:
     case 0xD0:
     case 0xF0: {  // conditional branches
-      static constexpr std::uint8_t kBranchFlag[8] = {kFlagN, kFlagN, kFlagV, kFlagV,
-                                                      kFlagC, kFlagC, kFlagZ, kFlagZ};
-      const int n = hi >> 1;  // BPL BMI BVC BVS BCC BCS BNE BEQ
-      const bool flagSet = Flag(kBranchFlag[n]);
-      static constexpr bool kWantSet[8] = {false, true, false, true, false, true, false, true};
-      clocks = Branch(flagSet == kWantSet[n], clocks);
+      clocks = Branch(BranchTaken(op, r.psw), clocks);
       backToPoll = op == 0xF0 && clocks == 4 && budget > 4;
+      backToSelf = clocks == 4 && budget > 4;
       break;
     }
     case 0x00:  // NOP
@@ -982,6 +993,7 @@ template <int kOp>
     // Jumps and calls.
     case 0x2F:
       Branch(true, 0);
+      backToSelf = budget > clocks;
       break;
     case 0x1F: {  // JMP [!a+X]
       const auto a = static_cast<std::uint16_t>(Fetch16() + r.x);
@@ -992,6 +1004,7 @@ template <int kOp>
     }
     case 0x5F:
       r.pc = Fetch16();
+      backToSelf = budget > clocks;
       break;
     case 0x3F: {  // CALL !a
       const std::uint16_t target = Fetch16();
@@ -1299,7 +1312,11 @@ template <int kOp>
   // The internal clocks that come after the instruction's last access.
   const std::uint64_t spent = clock_ - start;
   if (spent < static_cast<std::uint64_t>(clocks)) clock_ = start + static_cast<std::uint64_t>(clocks);
-  if (backToPoll) clocks += SkipTimerPoll(budget - clocks);
+  if (backToPoll) {
+    clocks += SkipTimerPoll(budget - clocks);
+  } else if (backToSelf) {
+    if (const int spin = EndlessLoopSpin()) clocks += SkipEndlessLoop(spin, budget - clocks);
+  }
   return clocks;
 }
 
@@ -1317,6 +1334,29 @@ bool Smp::Core::AtTimerPoll(std::uint16_t loop) const {
   const std::uint8_t op = ram_[loop];
   return (op == 0xE4 || op == 0xF8 || op == 0xEB) && ram_[loop + 1] >= 0xFD && ram_[loop + 2] == 0xF0 &&
          ram_[loop + 3] == 0xFC;
+}
+
+// A branch to itself that is taken (BRA $ or a conditional one whose flag
+// stays as it is) or a JMP to itself spins for good: that is how many
+// programs end. Each spin reads its own bytes and nothing else, so all of
+// them up to where the caller would stop go at once. The bytes lie in plain
+// RAM. Gives the clocks of one spin, 0 when the CPU is not at such a loop.
+int Smp::Core::EndlessLoopSpin() const {
+  const std::uint16_t pc = regs_.pc;
+  if (pc < 0x100 || pc > kIplRomAddress - 2) return 0;
+  const std::uint8_t op = ram_[pc];
+  if (op == 0x5F) {
+    return pc <= kIplRomAddress - 3 && ram_[pc + 1] == (pc & 0xFF) && ram_[pc + 2] == (pc >> 8) ? 3 : 0;
+  }
+  const bool branch = op == 0x2F || (op & 0x1F) == 0x10;
+  return branch && ram_[pc + 1] == 0xFE && BranchTaken(op, regs_.psw) ? 4 : 0;
+}
+
+int Smp::Core::SkipEndlessLoop(int spin, int budget) {
+  if (budget <= 0) return 0;
+  const int skipped = ((budget - 1) / spin + 1) * spin;
+  clock_ += static_cast<std::uint64_t>(skipped);
+  return skipped;
 }
 
 int Smp::Core::SkipTimerPoll(int budget) {

@@ -56,9 +56,10 @@ class Smp {
   int Run(int clocks);
   // One instruction; its clocks.
   int Step();
-  // As Run, but only while the CPU is halted or spins in a loop waiting for a
-  // timer, where it neither writes anything nor reads the chip or RAM beyond
-  // its code; it may stop sooner, at the spin whose read would see a count.
+  // As Run, but only while the CPU is halted, spins in a branch or jump to
+  // itself or in a loop waiting for a timer, where it neither writes anything
+  // nor reads the chip or RAM beyond its code; it may stop sooner, at the spin
+  // whose read would see a count.
   // Gives the clocks run, 0 when the CPU is not waiting.
   int RunWaiting(int clocks);
 

@@ -64,11 +64,11 @@ void SpcSong::Render(std::int16_t* out, int frames) {
     const std::int64_t last = end + std::int64_t{kClocksPerSample} * (frames - dsp_->SinkCount() - 1);
     auto now = static_cast<std::int64_t>(smp_->Clock());
     if (now < end) {
-      // A CPU waiting for a timer reads only its loop's code, so it may go
-      // ahead of the chip by many samples when the chip cannot write there
-      // meanwhile; the chip at a sample's start takes its echo settings
-      // afresh. The range covers the loop whether the CPU is at its MOV or
-      // its BEQ.
+      // A CPU waiting for a timer, or spinning for good, reads only its
+      // loop's code, so it may go ahead of the chip by many samples when the
+      // chip cannot write there meanwhile; the chip at a sample's start takes
+      // its echo settings afresh. The range covers the loop whether the CPU
+      // is at its MOV or its BEQ.
       const std::uint16_t pc = smp_->Registers().pc;
       if (dsp_->ClockInSample() == 0 && !dsp_->MayWriteRam(static_cast<std::uint16_t>(pc - 2), 6)) {
         now += smp_->RunWaiting(static_cast<int>(last - now));

@@ -605,6 +605,34 @@ TEST(SmpTimerTest, DisabledTimerStandsAndReEnablingRestartsIt) {
   EXPECT_EQ(m.smp.Peek(0xFF), 1);
 }
 
+// Stage 2 counts up to the target; a target lowered below the count makes it
+// wrap through 255 first. Each step runs without an I/O access, so the timer
+// catches up all its ticks at the read.
+TEST(SmpTimerTest, ATargetLoweredBelowTheCountWrapsFirst) {
+  struct Step {
+    int ticks;
+    int counter;  // read (and so cleared) after the ticks
+  };
+  TimerMachine m;
+  m.Start({0x0400, 0, 0, 0, 0, 0xEF});
+  m.Enable(2, 10);
+  m.Idle(16 * 7);
+  m.smp.Poke(0xFC, 3);  // stage 2 is at 7
+  const Step steps[] = {
+      {251, 0},         // 8 to 255, then 0, 1, 2
+      {1, 1},           // 3
+      {3 * 5, 5},       // every third tick from here
+      {3 * 20 + 2, 4},  // 20 counts, the counter has four bits
+      {1, 1},           // the two ticks left over and this one
+  };
+  for (const Step& s : steps) {
+    const std::uint64_t before = m.smp.Clock();
+    m.Idle(16 * s.ticks);
+    ASSERT_EQ(m.smp.Clock() - before, static_cast<std::uint64_t>(16 * s.ticks));
+    EXPECT_EQ(m.smp.Peek(0xFF), s.counter) << "after " << s.ticks << " ticks more";
+  }
+}
+
 TEST(SmpTimerTest, StoreToCounterReadsAndClearsItFirst) {
   // MOV $FD,A reads its target before writing, which clears the counter;
   // MOV $FD,$20 (0xFA) does not read its target.
@@ -684,6 +712,87 @@ TEST(SmpTimerTest, PollingLoopRunsAsInstructionByInstruction) {
     if (c.enabled && !(c.psw & P)) {
       EXPECT_GT(m[0].ram[0x10], 0) << c.what << ": the loop saw ticks";
     }
+  }
+}
+
+// A branch to itself that is taken, or a JMP to itself, spins for good; run
+// in pieces by Run, or by RunWaiting with Run for what it leaves, it must end
+// where the same pieces taken one instruction at a time end. A branch not
+// taken, or a JMP elsewhere, goes on to a PUSH, which leaves the flags, and
+// RunWaiting must not skip it.
+TEST(SmpLoopTest, BranchOrJumpToItselfRunsAsInstructionByInstruction) {
+  struct LoopCase {
+    const char* what;
+    std::uint8_t op;  // a branch with offset 0xFE, or JMP to itself when it spins
+    std::uint8_t psw;
+    std::uint16_t at;
+    bool spins;
+    bool skipped;  // by RunWaiting
+    int piece;
+  };
+  const LoopCase cases[] = {
+      {"BRA", 0x2F, 0, 0x0400, true, true, 32},
+      {"BRA, uneven pieces", 0x2F, N | Z | C, 0x0400, true, true, 33},
+      {"BRA, short pieces", 0x2F, 0, 0x0400, true, true, 3},
+      {"BRA, long pieces", 0x2F, 0, 0x0400, true, true, 5000},
+      {"BPL, N clear", 0x10, Z | V | C, 0x0400, true, true, 32},
+      {"BPL, N set", 0x10, N, 0x0400, false, false, 32},
+      {"BMI, N set", 0x30, N, 0x0400, true, true, 32},
+      {"BVC, V set", 0x50, V, 0x0400, false, false, 32},
+      {"BVS, V set", 0x70, V, 0x0400, true, true, 32},
+      {"BCC, C clear", 0x90, N | V | Z, 0x0400, true, true, 32},
+      {"BCS, C clear", 0xB0, 0, 0x0400, false, false, 32},
+      {"BNE, Z clear", 0xD0, 0, 0x0400, true, true, 32},
+      {"BNE, Z set", 0xD0, Z, 0x0400, false, false, 32},
+      {"BEQ, Z set", 0xF0, Z, 0x0400, true, true, 32},
+      {"BEQ, Z clear", 0xF0, 0, 0x0400, false, false, 32},
+      // Code on page 0 may sit in the I/O page, so it runs as it comes.
+      {"BRA on page 0", 0x2F, 0, 0x0080, true, false, 32},
+      {"BRA below the boot ROM", 0x2F, 0, kIplRomAddress - 2, true, true, 32},
+      {"JMP", 0x5F, 0, 0x0400, true, true, 32},
+      {"JMP, uneven pieces", 0x5F, 0, 0x0400, true, true, 31},
+      {"JMP, short pieces", 0x5F, 0, 0x0400, true, true, 2},
+      {"JMP to the next instruction", 0x5F, 0, 0x0400, false, false, 32},
+      {"JMP below the boot ROM", 0x5F, 0, kIplRomAddress - 3, true, true, 32},
+      {"JMP reaching 0xFFC0", 0x5F, 0, kIplRomAddress - 2, true, false, 32},
+  };
+  for (const auto& c : cases) {
+    std::array<TimerMachine, 3> m;  // [0] by Run, [1] by Step, [2] by RunWaiting and Run
+    for (TimerMachine& t : m) {
+      // loop: B.. loop (or JMP); PUSH A; BRA loop
+      std::vector<std::uint8_t> code = {c.op, 0xFE, 0x2D, 0x2F, 0xFB};
+      if (c.op == 0x5F) {
+        const auto to = static_cast<std::uint16_t>(c.spins ? c.at : c.at + 3);
+        code = {c.op, static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(to >> 8), 0x2D, 0x2F, 0xFA};
+      }
+      for (std::size_t i = 0; i < code.size(); ++i) t.ram[(c.at + i) & 0xFFFF] = code[i];
+      t.Start({c.at, 0x55, 0x66, 0x77, c.psw, 0xEF});
+    }
+    int waited = 0;
+    int total = 0;
+    for (int piece = 0; piece < 100; ++piece) {
+      const int a = m[0].smp.Run(c.piece);
+      int b = 0;
+      while (b < c.piece) b += m[1].smp.Step();
+      total += b;
+      ASSERT_EQ(a, b) << c.what << ", piece " << piece;
+      int w = m[2].smp.RunWaiting(c.piece);
+      waited += w;
+      if (w < c.piece) w += m[2].smp.Run(c.piece - w);
+      ASSERT_EQ(w, b) << c.what << ", piece " << piece << " waiting";
+      ASSERT_EQ(m[2].smp.Clock(), m[1].smp.Clock()) << c.what << ", piece " << piece << " waiting";
+    }
+    for (int i : {0, 2}) {
+      const SmpRegisters& r = m[i].smp.Registers();
+      const SmpRegisters& want = m[1].smp.Registers();
+      EXPECT_EQ(m[i].smp.Clock(), m[1].smp.Clock()) << c.what << ", machine " << i;
+      EXPECT_EQ(Hex(r.pc >> 8) + Hex(r.pc & 0xFF) + Hex(r.psw),
+                Hex(want.pc >> 8) + Hex(want.pc & 0xFF) + Hex(want.psw))
+          << c.what << ", machine " << i;
+      EXPECT_EQ(Hex(r.sp), Hex(want.sp)) << c.what << ", machine " << i;
+    }
+    EXPECT_EQ(m[1].smp.Registers().sp == 0xEF, c.spins) << c.what << ": the code after the loop ran";
+    EXPECT_EQ(waited, c.skipped ? total : 0) << c.what << ": clocks RunWaiting took";
   }
 }
 

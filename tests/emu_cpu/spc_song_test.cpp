@@ -1,9 +1,11 @@
 // Loading songs: registers and memory from the file, clear errors for
-// damaged data, never a read past what was given.
+// damaged data, never a read past what was given; then rendering them.
 #include "emu/spc_song.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "player/spc_file.h"
@@ -90,6 +92,64 @@ TEST(SpcSongTest, FileWithoutExtraRamStillLoads) {
   data[kSpcRamOffset + 0xF1] = 0x80;
   SpcSong song;
   EXPECT_EQ(song.Load(data), "");
+}
+
+// The plain way to render: the CPU runs to the end of each of the chip's
+// samples, then the chip runs that sample.
+void RenderSampleBySample(SpcSong& song, std::int16_t* out, int frames) {
+  Dsp& dsp = song.Chip();
+  Smp& smp = song.Cpu();
+  dsp.SetSink(out, frames);
+  while (dsp.SinkCount() < frames) {
+    const std::int64_t end = smp.ChipClock() + (kClocksPerSample - dsp.ClockInSample());
+    const auto now = static_cast<std::int64_t>(smp.Clock());
+    if (now < end) smp.Run(static_cast<int>(end - now));
+    smp.RunChipUntil(end);
+  }
+  dsp.SetSink(nullptr, 0);
+}
+
+// A program that ends in "BRA $" may leave the chip behind only while the
+// echo cannot write over the loop; where it does, the CPU runs on through
+// what the echo wrote (zeros: NOPs) at the sample it was written.
+TEST(SpcSongTest, AProgramEndingInABranchToItselfRendersAsSampleBySample) {
+  struct LoopCase {
+    const char* what;
+    std::uint16_t loop;
+    std::uint8_t flg;
+  };
+  const LoopCase cases[] = {
+      {"outside the echo buffer", 0x1000, 0x00},
+      {"inside the echo buffer", 0x2100, 0x00},
+      {"inside, echo writes off", 0x2100, 0x20},
+  };
+  for (const auto& c : cases) {
+    auto data = Sample();
+    data[0x25] = static_cast<std::uint8_t>(c.loop);
+    data[0x26] = static_cast<std::uint8_t>(c.loop >> 8);
+    data[kSpcRamOffset + c.loop] = 0x2F;
+    data[kSpcRamOffset + c.loop + 1] = 0xFE;
+    data[kSpcDspOffset + 0x6C] = c.flg;
+    data[kSpcDspOffset + 0x6D] = 0x20;  // ESA: the buffer at 0x2000
+    data[kSpcDspOffset + 0x7D] = 0x01;  // EDL: 2 KiB
+    auto whole = std::make_unique<SpcSong>();
+    auto plain = std::make_unique<SpcSong>();
+    ASSERT_EQ(whole->Load(data), "");
+    ASSERT_EQ(plain->Load(data), "");
+    std::vector<std::int16_t> got(2 * 1000);
+    std::vector<std::int16_t> want(2 * 1000);
+    for (int piece = 0; piece < 8; ++piece) {
+      whole->Render(got.data(), 1000);
+      RenderSampleBySample(*plain, want.data(), 1000);
+      ASSERT_EQ(got, want) << c.what << ", piece " << piece;
+      ASSERT_EQ(whole->Cpu().Clock(), plain->Cpu().Clock()) << c.what << ", piece " << piece;
+      ASSERT_EQ(whole->Cpu().Registers().pc, plain->Cpu().Registers().pc) << c.what << ", piece " << piece;
+      ASSERT_TRUE(std::equal(whole->Ram(), whole->Ram() + kRamSize, plain->Ram()))
+          << c.what << ", piece " << piece;
+    }
+    const bool overwritten = c.loop == 0x2100 && c.flg == 0x00;
+    EXPECT_EQ(whole->Cpu().Registers().pc != c.loop, overwritten) << c.what;
+  }
 }
 
 }  // namespace
