@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -422,6 +423,55 @@ TEST_F(DspWholeSamples, SteadyEnvelopesMoveAgainOnEveryChange) {
       {900, 0x67, 0x40},                     // voice 6: direct gain below the top
   };
   ExpectAsClockByClock(events, 1200);
+}
+
+// Voice 0 takes its loop address at clock 21 and jumps to it at clock 31 of
+// the same sample, with the echo written in between: an echo buffer of one
+// frame (delay 0) over the voice's directory entry writes the address anew
+// each sample once the writes are on, and each jump must go where the entry
+// pointed before that sample's write.
+TEST_F(DspWholeSamples, VoiceZerosLoopAddressIsTheOneBeforeTheEchoWrite) {
+  std::mt19937 random(21);
+  std::generate(ram_.begin(), ram_.end(), [&random] { return static_cast<std::uint8_t>(random()); });
+  Sample(0, 0x2000, 1, true, 5);
+  Voice(0, 0, 0x7F, 0x1800);
+  regs_[0x4C] = 0x01;
+  regs_[0x4D] = 0x01;                         // voice 0 into the echo
+  regs_[0x6D] = kDir >> 8;                    // over the directory
+  regs_[0x7D] = 0x00;                         // one frame
+  const Event events[] = {{20, 0x6C, 0x00}};  // echo writes on, once the voice has started
+  ExpectAsClockByClock(events, 400);
+}
+
+// Machines of noise: RAM and registers at random (but for the soft reset and
+// the mute, so something sounds), and writes at random to any register, some
+// samples apart. Whatever a whole sample skips or keeps to itself must leave
+// what a clock-by-clock run leaves. The seeds are fixed, so each run is alike.
+TEST_F(DspWholeSamples, RandomMachinesAgreeWithClockByClock) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto byte = [&random] { return static_cast<std::uint8_t>(random()); };
+    std::generate(ram_.begin(), ram_.end(), byte);
+    std::generate(regs_.begin(), regs_.end(), byte);
+    regs_[0x6C] &= 0x3F;
+    regs_[0x0C] = regs_[0x1C] = 0x40;
+    regs_[0x4C] |= 0x01;
+    std::vector<Event> events;
+    for (int sample = 1; sample < 900; sample += 1 + static_cast<int>(random() % 40)) {
+      // KON, KOFF and the envelope registers more often than the rest.
+      static constexpr std::uint8_t kOften[] = {0x4C, 0x5C, 0x05, 0x06, 0x07, 0x15, 0x26, 0x37};
+      const auto reg =
+          random() % 2
+              ? static_cast<std::uint8_t>(kOften[random() % 8] + (random() % 8) * 0x10 * (random() % 2))
+              : static_cast<std::uint8_t>(random() % 0x80);
+      // No soft reset or mute: the output must keep showing each voice.
+      const auto value = static_cast<std::uint8_t>(reg == 0x6C ? byte() & 0x3F : byte());
+      events.push_back({sample, reg, value});
+    }
+    ExpectAsClockByClock(events, 1000);
+    if (HasFatalFailure()) return;
+  }
 }
 
 // An echo unheard (writes off, both echo volumes zero) keeps its history, so
