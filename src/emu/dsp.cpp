@@ -348,24 +348,25 @@ class Steps {
   // again by the next voice, or at the next sample's clocks 0 and 1, before
   // it is read, so a whole sample keeps them in the Steps alone.
   template <bool kWhole>
+  static int& Latch(int& own, int& chip) {
+    if constexpr (kWhole) return own;
+    return chip;
+  }
+  template <bool kWhole>
   int& Pitch() {
-    if constexpr (kWhole) return pitch_;
-    return s_.t_pitch;
+    return Latch<kWhole>(pitch_, s_.t_pitch);
   }
   template <bool kWhole>
   int& Adsr1() {
-    if constexpr (kWhole) return adsr1_;
-    return s_.t_adsr1;
+    return Latch<kWhole>(adsr1_, s_.t_adsr1);
   }
   template <bool kWhole>
   int& BrrHeader() {
-    if constexpr (kWhole) return brr_header_;
-    return s_.t_brr_header;
+    return Latch<kWhole>(brr_header_, s_.t_brr_header);
   }
   template <bool kWhole>
   int& BrrByte() {
-    if constexpr (kWhole) return brr_byte_;
-    return s_.t_brr_byte;
+    return Latch<kWhole>(brr_byte_, s_.t_brr_byte);
   }
   template <bool kWhole>
   void V3a(int v) {
