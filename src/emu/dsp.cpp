@@ -294,21 +294,21 @@ class Steps {
   }
   // A parked voice is keyed off and silent, at pitch 0 with nothing left to
   // decode, and no key-on comes for it this sample (V2 checks that part): its
-  // steps from V2 to V4
-  // would change nothing but the output latch and its ENVX value, and what
-  // else they latch is taken again by the next voice before it is used. Only
-  // in a whole sample, where no register changes between V2 and V4; never
-  // voice 0, whose key-on is taken between its V2 and V3. From V5 to V9 it
-  // then only clears its OUTX and ENVX: ENDX is written back as read, and the
-  // values passed from step to step are set again by the next voice first.
+  // steps from V2 to V4 would change nothing but the output latch and its
+  // ENVX value, and what else they latch is taken again by the next voice
+  // before it is used. Only in a whole sample, where no register changes
+  // between V2 and V4; never voice 0, whose key-on is taken between its V2
+  // and V3. From V5 to V9 it then only clears its OUTX and ENVX: ENDX is
+  // written back as read, and the values passed from step to step are set
+  // again by the next voice first.
   bool Parked(int v) const {
     static_assert(static_cast<int>(EnvelopeMode::kRelease) == 0);
     const Voice& voice = s_.voices[v];
     // A playing voice fails at its level, the rest at one test of all.
     if (voice.env.level != 0) return false;
-    const unsigned busy =
-        static_cast<unsigned>(voice.kon_delay | voice.env.level) | static_cast<unsigned>(voice.env.mode) |
-        (static_cast<unsigned>(voice.interp_pos) >> 14) | VReg(v, kPitchL) | (VReg(v, kPitchH) & 0x3F);
+    const unsigned busy = static_cast<unsigned>(voice.kon_delay) | static_cast<unsigned>(voice.env.mode) |
+                          (static_cast<unsigned>(voice.interp_pos) >> 14) | VReg(v, kPitchL) |
+                          (VReg(v, kPitchH) & 0x3F);
     return v != 0 && busy == 0;
   }
 

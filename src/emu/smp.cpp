@@ -438,9 +438,8 @@ inline int Smp::Core::Branch(bool taken, int clocks) {
 }
 
 int Smp::Run(int clocks) {
-  int ran = 0;
   Core core(*this);
-  ran = core.Loop(clocks);
+  int ran = core.Loop(clocks);
   if (ran < clocks) {
     // Halted: two clocks at a time, as a halted step spends them.
     const int steps = (clocks - ran + 1) / 2;

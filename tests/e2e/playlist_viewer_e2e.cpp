@@ -133,6 +133,15 @@ class PlaylistViewerE2E : public WinSpcE2E {
   }
   HWND WaitForViewer() { return WaitForForm(kViewerWidth); }
 
+  // Opens the playlist button's viewer and finds its list.
+  void OpenViewer(HWND main, HWND& viewer, HWND& list) {
+    std::string why;
+    ASSERT_TRUE(ClickButton(main, kPlaylistButton, &why)) << why;
+    viewer = WaitForViewer();
+    ASSERT_NE(viewer, nullptr) << "the playlist button opened no viewer";
+    list = FindListBox(viewer);
+    ASSERT_NE(list, nullptr);
+  }
   // Opens the playlist button's viewer and its editor.
   void OpenEditor(HWND main, HWND& viewer, HWND& editor) {
     std::string why;
@@ -210,14 +219,9 @@ TEST_F(PlaylistViewerE2E, PlaylistButtonOpensTheViewerAndADoubleClickPlays) {
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitPlays(1));
 
-  std::string why;
-  ASSERT_TRUE(ClickButton(main, kPlaylistButton, &why)) << why;
-  HWND viewer = WaitForViewer();
-  ASSERT_NE(viewer, nullptr) << "the playlist button opened no viewer";
+  HWND viewer = nullptr, list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenViewer(main, viewer, list));
   EXPECT_NE(::GetWindowLongA(viewer, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "the viewer is not on top";
-  HWND list = nullptr;
-  list = FindListBox(viewer);
-  ASSERT_NE(list, nullptr);
   // The songs' tag titles, not their file names.
   EXPECT_EQ(ListBoxLines(list), (std::vector<std::string>{"One", "Two", "Three"}));
   EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
@@ -243,6 +247,7 @@ TEST_F(PlaylistViewerE2E, PlaylistButtonOpensTheViewerAndADoubleClickPlays) {
   EXPECT_EQ(::SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
 
   // The playlist button again: the same one window.
+  std::string why;
   ASSERT_TRUE(ClickButton(main, kPlaylistButton, &why)) << why;
   PumpUntil([] { return false; }, milliseconds(500));
   EXPECT_EQ(Viewers(), std::vector<HWND>{viewer});
@@ -368,11 +373,8 @@ TEST_F(PlaylistViewerE2E, JapaneseAndGreekNamedSongsAreAddedSavedReloadedAndPlay
   ASSERT_TRUE(WaitPlays(2));
   const std::string first = Playing().back().Field("songtitle");
   EXPECT_TRUE(first == "Japanese" || first.empty()) << Titles();
-  ASSERT_TRUE(ClickButton(main, kPlaylistButton, &why)) << why;
-  viewer = WaitForViewer();
-  ASSERT_NE(viewer, nullptr);
-  HWND list = FindListBox(viewer);
-  ASSERT_NE(list, nullptr);
+  HWND list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenViewer(main, viewer, list));
   ASSERT_EQ(ListBoxLines(list).size(), 2u);
   Screenshot("viewer-japanese-title-greek-name");
   EXPECT_TRUE(ExitFromTrayMenu(*lirko)) << "lirko.exe still runs after Exit";
@@ -427,11 +429,8 @@ TEST_F(PlaylistViewerE2E, SongsFromASemicolonFolderAndAnArchiveSurviveASaveAndPl
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitPlays(2));
   EXPECT_EQ(Playing().back().Field("songtitle"), "One");
-  ASSERT_TRUE(ClickButton(main, kPlaylistButton, &why)) << why;
-  viewer = WaitForViewer();
-  ASSERT_NE(viewer, nullptr);
-  HWND list = FindListBox(viewer);
-  ASSERT_NE(list, nullptr);
+  HWND list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenViewer(main, viewer, list));
   ASSERT_EQ(ListBoxLines(list).size(), 3u);
   const int lineHeight = static_cast<int>(::SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
   for (const auto& [line, title] : {std::pair{2, "Zipped"}, std::pair{1, "Two"}}) {
