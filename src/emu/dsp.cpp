@@ -44,6 +44,8 @@ enum : int {
 };
 
 constexpr int kBrrBuffer = 12;  // three groups of four decoded samples
+constexpr int kBatchSamples = 256;  // at most, run voice by voice
+constexpr int kBatchHold = 4096;    // samples one at a time after a batch found the echo in its way
 
 struct Voice {
   // Decoded samples, twice over so four in a row never wrap.
@@ -100,7 +102,72 @@ struct ChipState {
   // it, and a soft reset or a sample's end silences it into the release's
   // resting point, which is steady too.
   int steady = 0;
+  // Samples to run one at a time before a batch is tried again, after one
+  // found a voice reading where the echo may write: a song that keeps its
+  // samples there would otherwise start and drop a batch at every sample.
+  int batch_hold = 0;
 };
+
+// Where the echo may write RAM from the start of a sample on, with no
+// register written: nowhere when its writes are off (Echo28 takes the enable
+// afresh before the sample's writes), else within the buffer from the page
+// latched or the one written since, to the length latched or the one the next
+// wrap takes up.
+class EchoReach {
+ public:
+  explicit EchoReach(const ChipState& s)
+      : writes_((static_cast<int>(s.regs[kFlg]) & 0x20) == 0),
+        pages_{s.t_esa, static_cast<int>(s.regs[kEsa])},
+        length_(std::max({s.echo_length, (static_cast<int>(s.regs[kEdl]) & 0x0F) * 0x800, 4})) {}
+  bool Covers(int address, int size) const {
+    if (!writes_) return false;
+    for (const int page : pages_) {
+      const int offset = (address - page * 0x100) & 0xFFFF;  // from the buffer's start, wrapping
+      if (offset < length_ || offset + size > 0x10000) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool writes_;
+  int pages_[2];
+  int length_;
+};
+
+// Four samples of a BRR block from its header and the two data bytes that
+// hold them, after the voice's last two.
+template <int kFilter>
+[[gnu::always_inline]] inline void DecodeFourWith(Voice& voice, int nibbles, int shift) {
+  int pos = voice.buffer_pos;
+  voice.buffer_pos = pos + 4 >= kBrrBuffer ? 0 : pos + 4;
+  int prev1 = voice.buffer[pos + kBrrBuffer - 1];
+  int prev2 = voice.buffer[pos + kBrrBuffer - 2];
+  for (int i = 0; i < 4; ++i, ++pos) {
+    const int s = dsp::BrrFiltered<kFilter>(dsp::BrrShifted(nibbles >> (12 - 4 * i), shift), prev1, prev2);
+    voice.buffer[pos] = static_cast<std::int16_t>(s);
+    voice.buffer[pos + kBrrBuffer] = static_cast<std::int16_t>(s);
+    prev2 = prev1;
+    prev1 = s;
+  }
+}
+[[gnu::always_inline]] inline void DecodeFour(Voice& voice, int header, int b0, int b1) {
+  const int nibbles = (b0 << 8) | b1;  // first nibble on top
+  // The filter is the block's, so it is chosen once for the four.
+  switch ((header >> 2) & 3) {
+    case 0:
+      DecodeFourWith<0>(voice, nibbles, header >> 4);
+      break;
+    case 1:
+      DecodeFourWith<1>(voice, nibbles, header >> 4);
+      break;
+    case 2:
+      DecodeFourWith<2>(voice, nibbles, header >> 4);
+      break;
+    default:
+      DecodeFourWith<3>(voice, nibbles, header >> 4);
+      break;
+  }
+}
 
 // The steps of one sample, each named after the clock within the sample's 32
 // at which the chip takes it. Which register is read at which clock decides
@@ -151,6 +218,95 @@ class Steps {
       echo_out_[ch] = local.echo_out_[ch];
     }
     local.detached_ = true;
+  }
+
+  // Runs n whole samples (2 to kBatchSamples) voice by voice: each voice's
+  // steps for all n, then the mix and echo sample by sample, which take the
+  // voices' outputs in the chip's order. That holds only where nothing passes
+  // from voice to voice but the output, and nothing the voices read changes:
+  // no key-on under way or to come, no pitch modulation, no noise, no soft
+  // reset, every keyed-off voice already released, the latches a sample takes
+  // equal to the registers, and no voice reading what the echo may write.
+  // Gives false, having changed nothing, where it does not hold. take is
+  // called after each sample with the chip's output latched.
+  template <typename Take>
+  bool Batch(int n, Take&& take) {
+    if (!Batchable()) return false;
+    const EchoReach reach(s_);
+    std::uint32_t firing[kBatchSamples + 1];
+    for (int k = 0, c = static_cast<int>(s_.counter); k <= n; ++k) {
+      firing[k] = dsp::kFiringRates[c];
+      c = c == 0 ? dsp::kCounterRange - 1 : c - 1;
+    }
+    // Worked on copies, so a voice found reading the echo's reach leaves the
+    // chip as it was.
+    Voice voices[8];
+    int steady = s_.steady;
+    int looped = 0;  // every voice's loops, voice 0's last one apart
+    int envx[8];
+    std::int16_t outputs[8][kBatchSamples];
+    BatchVoiceResult voice0{};
+    for (int v = 0; v < 8; ++v) {
+      voices[v] = s_.voices[v];
+      envx[v] = 0;
+      if ((s_.parked >> v) & 1) {  // as V3 leaves a parked voice
+        voices[v].envx_out = 0;
+        std::fill_n(outputs[v], n, std::int16_t{0});
+        continue;
+      }
+      BatchVoiceResult r{};
+      if (!BatchVoice(v, n, v == 0 ? firing + 1 : firing, reach, voices[v], outputs[v], r)) {
+        s_.batch_hold = kBatchHold;
+        return false;
+      }
+      if (r.steady) {
+        steady |= 1 << v;
+      } else {
+        steady &= ~(1 << v);
+      }
+      looped |= r.looped << v;
+      if (v == 0) voice0 = r;
+      envx[v] = voices[v].envx_out;
+    }
+    for (int v = 0; v < 8; ++v) s_.voices[v] = voices[v];
+    s_.steady = steady;
+
+    Steps local(s_, ram_, output_, main_out_, echo_out_);
+    for (int k = 0; k < n; ++k) {
+      local.Output(0, 1);  // V5 of voice 0: its last output, right
+      for (int v = 1; v < 8; ++v) {
+        local.output_ = outputs[v][k];
+        local.Output(v, 0);
+        local.Output(v, 1);
+      }
+      local.Echo22<true>(), local.Echo23<true>(), local.Echo24<true>(), local.Echo25<true>();
+      local.Echo26<true>();
+      local.Misc27(), local.Echo27();
+      local.Misc28(), local.Echo28();
+      local.Misc29(), local.Echo29();
+      local.Misc30(), local.Echo30();
+      local.output_ = outputs[0][k];
+      local.Output(0, 0);  // V4 of voice 0, left
+      take();
+    }
+    output_ = local.output_;
+    for (int ch = 0; ch < 2; ++ch) {
+      main_out_[ch] = local.main_out_[ch];
+      echo_out_[ch] = local.echo_out_[ch];
+    }
+    local.detached_ = true;
+
+    // What V2 to V9 leave in the chip: voice 0's are a sample behind.
+    s_.t_brr_next_addr = voice0.loop_addr;
+    s_.regs[kEndx] = static_cast<RegByte>(Reg(kEndx) | s_.t_looped | looped);
+    s_.t_looped = voice0.last_looped;
+    for (int v = 1; v < 8; ++v) {
+      s_.regs[v * 0x10 + kOutx] = static_cast<RegByte>((outputs[v][n - 1] >> 8) & 0xFF);
+      s_.regs[v * 0x10 + kEnvx] = static_cast<RegByte>(envx[v]);
+    }
+    s_.regs[kOutx] = static_cast<RegByte>((voice0.prev_output >> 8) & 0xFF);
+    s_.regs[kEnvx] = static_cast<RegByte>(voice0.prev_envx);
+    return true;
   }
 
   // One clock of the sample. kWhole: the clock is part of a whole sample run
@@ -264,6 +420,95 @@ class Steps {
   template <int... C>
   [[gnu::always_inline]] void All(std::integer_sequence<int, C...>) {
     (Clock<true>(C), ...);
+  }
+
+  bool Batchable() const {
+    if (s_.kon | s_.new_kon | (Reg(kFlg) & 0x80) | s_.t_pmon | (Reg(kPmon) & 0xFE) | s_.t_non | Reg(kNon))
+      return false;
+    if (s_.t_eon != Reg(kEon) || s_.t_dir != Reg(kDir) || s_.t_srcn != VReg(2, kSrcn) ||
+        s_.t_dir_addr != ((Reg(kDir) * 0x100 + VReg(1, kSrcn) * 4) & 0xFFFF))
+      return false;
+    const int koff = s_.t_koff | Reg(kKoff);
+    for (int v = 0; v < 8; ++v) {
+      const Voice& voice = s_.voices[v];
+      if (voice.kon_delay || (((koff >> v) & 1) && voice.env.mode != EnvelopeMode::kRelease)) return false;
+    }
+    return true;
+  }
+  struct BatchVoiceResult {
+    bool steady;
+    int looped;       // whether it looped in any sample but the last
+    int last_looped;  // whether it looped in the last
+    std::int16_t prev_output;  // the output and ENVX of the sample before the last
+    int prev_envx;
+    int loop_addr;
+  };
+  // One voice's V2 to V4 for n samples; firing holds the counter's rates as
+  // its V3 sees them. A keyed-off voice is already released, so a key-off
+  // taken again leaves it as it is.
+  bool BatchVoice(int v, int n, const std::uint32_t* firing, const EchoReach& reach, Voice& voice,
+                  std::int16_t* out, BatchVoiceResult& r) const {
+    const int entry = ((Reg(kDir) * 0x100 + VReg(v, kSrcn) * 4) & 0xFFFF) + 2;
+    if (reach.Covers(entry, 2)) return false;
+    const int loop_addr = Ram(entry) | (Ram(entry + 1) << 8);
+    r.loop_addr = loop_addr;
+    if (reach.Covers(voice.brr_addr, 9)) return false;
+    const int pitch = VReg(v, kPitchL) | ((VReg(v, kPitchH) & 0x3F) << 8);
+    const int adsr1 = VReg(v, kAdsr1), adsr2 = VReg(v, kAdsr2), gain = VReg(v, kGain);
+    bool steady = (s_.steady >> v) & 1;
+    int header = Ram(voice.brr_addr);
+    int looped_any = 0, looped = 0;
+    int output = v == 0 ? output_ : 0;
+    int envx = voice.envx_out;
+    dsp::Envelope env = voice.env;
+    int interp_pos = voice.interp_pos;
+    for (int k = 0; k < n; ++k) {
+      r.prev_output = static_cast<std::int16_t>(output);
+      r.prev_envx = envx;
+      looped_any |= looped;
+      int sample = 0;
+      if (env.level != 0) {
+        sample = dsp::Interpolate(&voice.buffer[(interp_pos >> 12) + voice.buffer_pos], interp_pos >> 4);
+      }
+      output = ((sample * env.level) >> 11) & ~1;
+      out[k] = static_cast<std::int16_t>(output);
+      envx = env.level >> 4;
+      if ((header & 3) == 1) {
+        env.mode = EnvelopeMode::kRelease;
+        env.level = 0;
+      }
+      if (!steady) steady = dsp::StepEnvelopeFiring(env, adsr1, adsr2, gain, firing[k]);
+      looped = 0;
+      if (interp_pos >= 0x4000) {
+        const int addr = voice.brr_addr + voice.brr_offset;
+        DecodeFour(voice, header, Ram(addr), Ram(addr + 1));
+        voice.brr_offset += 2;
+        if (voice.brr_offset >= 9) {
+          voice.brr_addr = (voice.brr_addr + 9) & 0xFFFF;
+          if (header & 1) {
+            voice.brr_addr = loop_addr;
+            looped = 1;
+          }
+          voice.brr_offset = 1;
+          if (reach.Covers(voice.brr_addr, 9)) return false;
+          header = Ram(voice.brr_addr);
+        }
+      }
+      interp_pos = (interp_pos & 0x3FFF) + pitch;
+      if (__builtin_expect(interp_pos > 0x7FFF, 0)) interp_pos = 0x7FFF;
+    }
+    voice.env = env;
+    voice.interp_pos = interp_pos;
+    voice.envx_out = envx;
+    r.steady = steady;
+    // Voice 0's last loop reaches ENDX in the next sample's V5.
+    if (v == 0) {
+      r.looped = looped_any;
+      r.last_looped = looped;
+    } else {
+      r.looped = looped_any | looped;
+    }
+    return true;
   }
 
   std::uint8_t Reg(int r) const { return static_cast<std::uint8_t>(s_.regs[r]); }
@@ -449,7 +694,7 @@ class Steps {
     s_.t_looped = 0;
     if (kWhole && parked_[v]) return;
     if (voice.interp_pos >= 0x4000) {
-      DecodeFour(voice, BrrHeader<kWhole>(), BrrByte<kWhole>());
+      DecodeFour(voice, BrrHeader<kWhole>(), BrrByte<kWhole>(), Ram(voice.brr_addr + voice.brr_offset + 1));
       voice.brr_offset += 2;
       if (voice.brr_offset >= 9) {
         voice.brr_addr = (voice.brr_addr + 9) & 0xFFFF;
@@ -525,40 +770,6 @@ class Steps {
     const int amp = (output_ * static_cast<std::int8_t>(VReg(v, kVolL + ch))) >> 7;
     main_out_[ch] = Clamp16(main_out_[ch] + amp);
     if (s_.t_eon & (1 << v)) echo_out_[ch] = Clamp16(echo_out_[ch] + amp);
-  }
-
-  [[gnu::always_inline]] void DecodeFour(Voice& voice, int header, int b0) {
-    const int b1 = Ram(voice.brr_addr + voice.brr_offset + 1);
-    const int nibbles = (b0 << 8) | b1;  // first nibble on top
-    // The filter is the block's, so it is chosen once for the four.
-    switch ((header >> 2) & 3) {
-      case 0:
-        DecodeFourWith<0>(voice, nibbles, header >> 4);
-        break;
-      case 1:
-        DecodeFourWith<1>(voice, nibbles, header >> 4);
-        break;
-      case 2:
-        DecodeFourWith<2>(voice, nibbles, header >> 4);
-        break;
-      default:
-        DecodeFourWith<3>(voice, nibbles, header >> 4);
-        break;
-    }
-  }
-  template <int kFilter>
-  [[gnu::always_inline]] void DecodeFourWith(Voice& voice, int nibbles, int shift) {
-    int pos = voice.buffer_pos;
-    voice.buffer_pos = pos + 4 >= kBrrBuffer ? 0 : pos + 4;
-    int prev1 = voice.buffer[pos + kBrrBuffer - 1];
-    int prev2 = voice.buffer[pos + kBrrBuffer - 2];
-    for (int i = 0; i < 4; ++i, ++pos) {
-      const int s = dsp::BrrFiltered<kFilter>(dsp::BrrShifted(nibbles >> (12 - 4 * i), shift), prev1, prev2);
-      voice.buffer[pos] = static_cast<std::int16_t>(s);
-      voice.buffer[pos + kBrrBuffer] = static_cast<std::int16_t>(s);
-      prev2 = prev1;
-      prev1 = s;
-    }
   }
 
   // Global steps.
@@ -770,18 +981,7 @@ void Dsp::RunSample(std::int16_t& left, std::int16_t& right) {
 }
 
 bool Dsp::MayWriteRam(std::uint16_t address, int size) const {
-  const ChipState& s = state_->chip;
-  const auto reg = [&s](int r) { return static_cast<std::uint8_t>(s.regs[r]); };
-  // Echo28 takes the write enable afresh before the sample's writes.
-  if (reg(kFlg) & 0x20) return false;
-  // The buffer starts at the page latched or the one written since, and runs
-  // to the length latched or the one the next wrap takes up.
-  const int length = std::max({s.echo_length, (reg(kEdl) & 0x0F) * 0x800, 4});
-  for (const int page : {s.t_esa, static_cast<int>(reg(kEsa))}) {
-    const int offset = (address - page * 0x100) & 0xFFFF;  // from the buffer's start, wrapping
-    if (offset < length || offset + size > 0x10000) return true;
-  }
-  return false;
+  return EchoReach(state_->chip).Covers(address, size);
 }
 
 void Dsp::SetSink(std::int16_t* out, int frames) {
@@ -803,6 +1003,17 @@ void Dsp::RunClocks(int clocks) {
     }
   };
   while (clocks > 0) {
+    if (clock_ == 0 && clocks >= 2 * kClocksPerSample) {
+      if (s.batch_hold > 0) {
+        --s.batch_hold;
+      } else {
+        const int n = std::min(clocks / kClocksPerSample, kBatchSamples);
+        if (steps.Batch(n, take)) {
+          clocks -= n * kClocksPerSample;
+          continue;
+        }
+      }
+    }
     if (clock_ == 0 && clocks >= kClocksPerSample) {
       steps.Sample();
       clocks -= kClocksPerSample;
