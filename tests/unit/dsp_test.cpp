@@ -491,6 +491,195 @@ TEST_F(DspWholeSamples, UnheardEchoComesBack) {
   ExpectAsClockByClock(events, 1100);
 }
 
+// Long runs of clocks against the same samples run one at a time, with the
+// given writes made before the samples named: the output at every sample, and
+// every register and all RAM wherever the runs meet, must agree. Every other
+// run stops a few clocks short of its sample's end, so the next starts inside
+// a sample.
+class DspLongRuns : public DspChip {
+ protected:
+  // A sample of random blocks with the filters and shifts at random too, a
+  // BRR sample as an encoder leaves it; it ends, or loops to loop_block.
+  void RandomSample(int srcn, int addr, int blocks, int loop_block, unsigned seed) {
+    std::mt19937 random(seed);
+    for (int b = 0; b < blocks; ++b) {
+      std::uint8_t* p = &ram_[static_cast<std::size_t>(addr + b * 9)];
+      const int shift = static_cast<int>(random() % 12);
+      const int filter = static_cast<int>(random() % 4);
+      const int end = b == blocks - 1 ? (loop_block >= 0 ? 3 : 1) : 0;
+      p[0] = static_cast<std::uint8_t>((shift << 4) | (filter << 2) | end);
+      for (int i = 1; i < 9; ++i) p[i] = static_cast<std::uint8_t>(random());
+    }
+    const int entry = kDir + srcn * 4;
+    const int loop = addr + std::max(loop_block, 0) * 9;
+    ram_[entry] = addr & 0xFF;
+    ram_[entry + 1] = static_cast<std::uint8_t>(addr >> 8);
+    ram_[entry + 2] = loop & 0xFF;
+    ram_[entry + 3] = static_cast<std::uint8_t>(loop >> 8);
+  }
+  // Eight voices keyed on, each with its own envelope, pitch and panning, on
+  // four samples: two looping, one that ends, one of a single block looped.
+  void EightVoices() {
+    RandomSample(0, 0x2000, 40, 12, 1);
+    RandomSample(1, 0x2400, 30, -1, 2);
+    RandomSample(2, 0x2800, 60, 0, 3);
+    RandomSample(3, 0x3000, 1, 0, 4);
+    struct VoiceSetup {
+      int srcn, pitch, adsr1, adsr2, gain;
+      std::uint8_t left, right;
+    };
+    const VoiceSetup voices[] = {
+        {0, 0x1000, 0xFA, 0x6C, 0x00, 0x50, 0x20},  // attack, decay, a falling sustain
+        {2, 0x0C37, 0x00, 0x00, 0x60, 0x30, 0x30},  // direct gain
+        {1, 0x1F00, 0x00, 0x00, 0xD8, 0x80, 0x40},  // linear increase, one-shot
+        {2, 0x3FFF, 0x00, 0x00, 0xF4, 0x20, 0xE0},  // bent increase at the highest pitch
+        {3, 0x0321, 0x00, 0x00, 0xAC, 0x7F, 0x7F},  // exponential decrease
+        {0, 0x2222, 0x8F, 0xE0, 0x00, 0x40, 0xC0},  // sustain at rate 0
+        {2, 0x0777, 0x00, 0x00, 0x98, 0x10, 0x60},  // linear decrease
+        {0, 0x0000, 0x8F, 0xE0, 0x00, 0x60, 0x60},  // pitch 0: parks once released
+    };
+    for (int v = 0; v < 8; ++v) {
+      const VoiceSetup& c = voices[v];
+      Voice(v, c.srcn, c.gain, c.pitch);
+      regs_[v * 0x10 + 0] = c.left;
+      regs_[v * 0x10 + 1] = c.right;
+      regs_[v * 0x10 + 5] = static_cast<std::uint8_t>(c.adsr1);
+      regs_[v * 0x10 + 6] = static_cast<std::uint8_t>(c.adsr2);
+    }
+    regs_[0x4C] = 0xFF;
+  }
+  // The echo, heard and written, from the page given for 2 KiB per unit of
+  // delay, with voices 0, 2, 5 and 7 in it.
+  void Echo(std::uint8_t page, std::uint8_t delay) {
+    regs_[0x6C] = 0x00;
+    regs_[0x6D] = page;
+    regs_[0x7D] = delay;
+    regs_[0x0D] = 0x50;  // feedback
+    regs_[0x2C] = 0x40;
+    regs_[0x3C] = 0xC0;
+    regs_[0x4D] = 0xA5;
+    for (int tap = 0; tap < 8; ++tap) regs_[0x0F + tap * 0x10] = static_cast<std::uint8_t>(0x7F - tap * 0x17);
+  }
+
+  void ExpectAsSampleBySample(std::span<const Event> events, int samples, int muted = 0) {
+    std::vector<std::uint8_t> ramByOne = ram_;
+    Dsp byOne(ramByOne.data());
+    Load();
+    byOne.LoadRegisters(regs_);
+    dsp_.SetMutedVoices(muted);
+    byOne.SetMutedVoices(muted);
+    std::vector<std::int16_t> runs(2 * static_cast<std::size_t>(samples));
+    std::vector<std::int16_t> one(2 * static_cast<std::size_t>(samples));
+    dsp_.SetSink(runs.data(), samples);
+    const auto same = [&](int at) {
+      for (int reg = 0; reg < kDspRegisters; ++reg) {
+        const auto r = static_cast<std::uint8_t>(reg);
+        ASSERT_EQ(dsp_.Read(r), byOne.Read(r)) << "register " << reg << " before sample " << at;
+      }
+      ASSERT_TRUE(ram_ == ramByOne) << "RAM before sample " << at;
+    };
+    std::size_t next = 0;
+    int lag = 0;  // clocks the long runs are behind
+    for (int done = 0, run = 0; done < samples; ++run) {
+      if (next < events.size() && events[next].sample == done) {
+        dsp_.RunClocks(lag);
+        lag = 0;
+        same(done);
+        if (HasFatalFailure()) return;
+        for (; next < events.size() && events[next].sample == done; ++next) {
+          dsp_.Write(events[next].reg, events[next].value);
+          byOne.Write(events[next].reg, events[next].value);
+        }
+      }
+      const int end = next < events.size() ? std::min(events[next].sample, samples) : samples;
+      for (int i = done; i < end; ++i) byOne.RunSample(one[2 * i], one[2 * i + 1]);
+      const int short_by = run % 2 ? 5 : 0;
+      dsp_.RunClocks(lag + (end - done) * kClocksPerSample - short_by);
+      lag = short_by;
+      done = end;
+      if (lag == 0) {
+        same(done);
+        if (HasFatalFailure()) return;
+      }
+    }
+    dsp_.RunClocks(lag);
+    dsp_.SetSink(nullptr, 0);
+    same(samples);
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < samples; ++i) {
+      ASSERT_EQ(runs[2 * i], one[2 * i]) << "left, sample " << i;
+      ASSERT_EQ(runs[2 * i + 1], one[2 * i + 1]) << "right, sample " << i;
+    }
+    EXPECT_NE(*std::max_element(one.begin(), one.end()), 0) << "the voices sound";
+  }
+};
+
+struct LongRunCase {
+  const char* what;
+  std::uint8_t echo_page, echo_delay;  // page 0: no echo
+  std::uint8_t pmon, non;
+};
+
+// Songs that run long without a write, as most do between their notes: keys
+// off and on again, ENDX cleared, volumes, envelopes and the echo's page and
+// delay written in between. Where the echo lies over what a voice reads, or a
+// voice takes another's output or the noise, the long runs must still give
+// the same samples as runs of one.
+TEST_F(DspLongRuns, AgreeWithSampleBySample) {
+  const LongRunCase cases[] = {
+      {"no echo", 0, 0, 0, 0},
+      {"echo apart from the samples", 0x80, 3, 0, 0},
+      {"echo over voice 4's one-block sample", 0x30, 1, 0, 0},
+      {"echo over the first directory entries", kDir >> 8, 0, 0, 0},
+      {"pitch modulation and noise", 0, 0, 0x0C, 0x10},
+  };
+  const Event events[] = {
+      {300, 0x5C, 0x81},  // voices 0 and 7 off
+      {450, 0x5C, 0x00},  {451, 0x4C, 0x01},  {700, 0x7C, 0x00},  {800, 0x30, 0x90},
+      {900, 0x56, 0x40},  {1000, 0x6D, 0x90}, {1001, 0x7D, 0x02}, {1200, 0x2D, 0x00},
+      {1201, 0x3D, 0x00}, {1300, 0x5C, 0xFF},
+  };
+  for (const LongRunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fill(ram_.begin(), ram_.end(), 0);
+    regs_ = {};
+    regs_[0x5D] = kDir >> 8;
+    regs_[0x6C] = 0x20;
+    regs_[0x0C] = regs_[0x1C] = 0x7F;
+    regs_[0x6D] = 0xF0;
+    EightVoices();
+    if (c.echo_page) Echo(c.echo_page, c.echo_delay);
+    regs_[0x2D] = c.pmon;
+    regs_[0x3D] = c.non;
+    ExpectAsSampleBySample(events, 1700, 0x24);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Machines of noise, as for whole samples, but with long stretches without a
+// write; half of them with pitch modulation and noise off, as most songs.
+TEST_F(DspLongRuns, RandomMachinesAgreeWithSampleBySample) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto byte = [&random] { return static_cast<std::uint8_t>(random()); };
+    std::generate(ram_.begin(), ram_.end(), byte);
+    std::generate(regs_.begin(), regs_.end(), byte);
+    regs_[0x6C] &= 0x3F;
+    regs_[0x0C] = regs_[0x1C] = 0x40;
+    regs_[0x4C] |= 0x01;
+    if (seed % 2 == 0) regs_[0x2D] = regs_[0x3D] = 0;
+    std::vector<Event> events;
+    for (int sample = 1; sample < 2800; sample += 1 + static_cast<int>(random() % 400)) {
+      auto reg = static_cast<std::uint8_t>(random() % 0x80);
+      if (seed % 2 == 0 && (reg == 0x2D || reg == 0x3D)) reg = 0x4C;
+      events.push_back({sample, reg, static_cast<std::uint8_t>(reg == 0x6C ? byte() & 0x3F : byte())});
+    }
+    ExpectAsSampleBySample(events, 3000);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The RAM the chip may write from a sample's start on: the echo buffer's reach
 // from the page latched or written since, as long as the longer of the length
 // latched and the one written since, wrapping at the top of RAM.
