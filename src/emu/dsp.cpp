@@ -45,7 +45,6 @@ enum : int {
 
 constexpr int kBrrBuffer = 12;  // three groups of four decoded samples
 constexpr int kBatchSamples = 256;  // at most, run voice by voice
-constexpr int kBatchHold = 4096;    // samples one at a time after a batch found the echo in its way
 
 struct Voice {
   // Decoded samples, twice over so four in a row never wrap.
@@ -102,10 +101,6 @@ struct ChipState {
   // it, and a soft reset or a sample's end silences it into the release's
   // resting point, which is steady too.
   int steady = 0;
-  // Samples to run one at a time before a batch is tried again, after one
-  // found a voice reading where the echo may write: a song that keeps its
-  // samples there would otherwise start and drop a batch at every sample.
-  int batch_hold = 0;
 };
 
 // Where the echo may write RAM from the start of a sample on, with no
@@ -119,6 +114,7 @@ class EchoReach {
       : writes_((static_cast<int>(s.regs[kFlg]) & 0x20) == 0),
         pages_{s.t_esa, static_cast<int>(s.regs[kEsa])},
         length_(std::max({s.echo_length, (static_cast<int>(s.regs[kEdl]) & 0x0F) * 0x800, 4})) {}
+  bool Writes() const { return writes_; }
   bool Covers(int address, int size) const {
     if (!writes_) return false;
     for (const int page : pages_) {
@@ -226,20 +222,27 @@ class Steps {
   // from voice to voice but the output, and nothing the voices read changes:
   // no key-on under way or to come, no pitch modulation, no noise, no soft
   // reset, every keyed-off voice already released, the latches a sample takes
-  // equal to the registers, and no voice reading what the echo may write.
-  // Gives false, having changed nothing, where it does not hold. take is
-  // called after each sample with the chip's output latched.
+  // equal to the registers, and no voice reading what the echo may write:
+  // the run stops short of the first sample that would. Gives the samples
+  // run, 0 where fewer than two would be. take is called after each sample
+  // with the chip's output latched.
   template <typename Take>
-  bool Batch(int n, Take&& take) {
-    if (!Batchable()) return false;
+  int Batch(int n, Take&& take) {
+    if (!Batchable()) return 0;
     const EchoReach reach(s_);
+    if (reach.Writes()) {
+      // Voice 0's V2 reads its entry at every sample, and the chip keeps it.
+      if (reach.Covers(VoiceEntry(0), 2)) return 0;
+      for (int v = 0; v < 8 && n >= 2; ++v) {
+        if (!((s_.parked >> v) & 1)) n = SamplesBeforeEcho(v, n, reach);
+      }
+      if (n < 2) return 0;
+    }
     std::uint32_t firing[kBatchSamples + 1];
     for (int k = 0, c = static_cast<int>(s_.counter); k <= n; ++k) {
       firing[k] = dsp::kFiringRates[c];
       c = c == 0 ? dsp::kCounterRange - 1 : c - 1;
     }
-    // Worked on copies, so a voice found reading the echo's reach leaves the
-    // chip as it was.
     Voice voices[8];
     int steady = s_.steady;
     int looped = 0;  // every voice's loops, voice 0's last one apart
@@ -255,10 +258,7 @@ class Steps {
         continue;
       }
       BatchVoiceResult r{};
-      if (!BatchVoice(v, n, v == 0 ? firing + 1 : firing, reach, voices[v], outputs[v], r)) {
-        s_.batch_hold = kBatchHold;
-        return false;
-      }
+      BatchVoice(v, n, v == 0 ? firing + 1 : firing, voices[v], outputs[v], r);
       if (r.steady) {
         steady |= 1 << v;
       } else {
@@ -306,7 +306,7 @@ class Steps {
     }
     s_.regs[kOutx] = static_cast<RegByte>((voice0.prev_output >> 8) & 0xFF);
     s_.regs[kEnvx] = static_cast<RegByte>(voice0.prev_envx);
-    return true;
+    return n;
   }
 
   // One clock of the sample. kWhole: the clock is part of a whole sample run
@@ -446,14 +446,12 @@ class Steps {
   // One voice's V2 to V4 for n samples; firing holds the counter's rates as
   // its V3 sees them. A keyed-off voice is already released, so a key-off
   // taken again leaves it as it is.
-  bool BatchVoice(int v, int n, const std::uint32_t* firing, const EchoReach& reach, Voice& voice,
-                  std::int16_t* out, BatchVoiceResult& r) const {
-    const int entry = ((Reg(kDir) * 0x100 + VReg(v, kSrcn) * 4) & 0xFFFF) + 2;
-    if (reach.Covers(entry, 2)) return false;
+  void BatchVoice(int v, int n, const std::uint32_t* firing, Voice& voice, std::int16_t* out,
+                  BatchVoiceResult& r) const {
+    const int entry = VoiceEntry(v);
     const int loop_addr = Ram(entry) | (Ram(entry + 1) << 8);
     r.loop_addr = loop_addr;
-    if (reach.Covers(voice.brr_addr, 9)) return false;
-    const int pitch = VReg(v, kPitchL) | ((VReg(v, kPitchH) & 0x3F) << 8);
+    const int pitch = BatchPitch(v);
     const int adsr1 = VReg(v, kAdsr1), adsr2 = VReg(v, kAdsr2), gain = VReg(v, kGain);
     bool steady = (s_.steady >> v) & 1;
     int header = Ram(voice.brr_addr);
@@ -490,7 +488,6 @@ class Steps {
             looped = 1;
           }
           voice.brr_offset = 1;
-          if (reach.Covers(voice.brr_addr, 9)) return false;
           header = Ram(voice.brr_addr);
         }
       }
@@ -508,7 +505,38 @@ class Steps {
     } else {
       r.looped = looped_any | looped;
     }
-    return true;
+  }
+  // The loop address's directory entry, and the pitch, as a batch takes them.
+  int VoiceEntry(int v) const { return ((Reg(kDir) * 0x100 + VReg(v, kSrcn) * 4) & 0xFFFF) + 2; }
+  int BatchPitch(int v) const { return VReg(v, kPitchL) | ((VReg(v, kPitchH) & 0x3F) << 8); }
+  // The samples, up to n, voice v runs before one in which it reads RAM the
+  // echo may write: it walks its blocks as BatchVoice does, without decoding.
+  int SamplesBeforeEcho(int v, int n, const EchoReach& reach) const {
+    const Voice& voice = s_.voices[v];
+    int addr = voice.brr_addr;
+    if (reach.Covers(addr, 9)) return 0;
+    const int entry = VoiceEntry(v);
+    const int pitch = BatchPitch(v);
+    int offset = voice.brr_offset;
+    int pos = voice.interp_pos;
+    int header = Ram(addr);
+    for (int k = 0; k < n; ++k) {
+      if (pos >= 0x4000) {
+        offset += 2;
+        if (offset >= 9) {
+          addr = (addr + 9) & 0xFFFF;
+          if (header & 1) {
+            if (reach.Covers(entry, 2)) return k;
+            addr = Ram(entry) | (Ram(entry + 1) << 8);
+          }
+          offset = 1;
+          if (reach.Covers(addr, 9)) return k + 1;
+          header = Ram(addr);
+        }
+      }
+      pos = std::min((pos & 0x3FFF) + pitch, 0x7FFF);
+    }
+    return n;
   }
 
   std::uint8_t Reg(int r) const { return static_cast<std::uint8_t>(s_.regs[r]); }
@@ -1004,14 +1032,10 @@ void Dsp::RunClocks(int clocks) {
   };
   while (clocks > 0) {
     if (clock_ == 0 && clocks >= 2 * kClocksPerSample) {
-      if (s.batch_hold > 0) {
-        --s.batch_hold;
-      } else {
-        const int n = std::min(clocks / kClocksPerSample, kBatchSamples);
-        if (steps.Batch(n, take)) {
-          clocks -= n * kClocksPerSample;
-          continue;
-        }
+      const int ran = steps.Batch(std::min(clocks / kClocksPerSample, kBatchSamples), take);
+      if (ran) {
+        clocks -= ran * kClocksPerSample;
+        continue;
       }
     }
     if (clock_ == 0 && clocks >= kClocksPerSample) {

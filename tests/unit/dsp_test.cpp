@@ -529,7 +529,7 @@ class DspLongRuns : public DspChip {
       std::uint8_t left, right;
     };
     const VoiceSetup voices[] = {
-        {0, 0x1000, 0xFA, 0x6C, 0x00, 0x50, 0x20},  // attack, decay, a falling sustain
+        {3, 0x3FFF, 0xFA, 0x6C, 0x00, 0x50, 0x20},  // attack, decay, a falling sustain; loops often
         {2, 0x0C37, 0x00, 0x00, 0x60, 0x30, 0x30},  // direct gain
         {1, 0x1F00, 0x00, 0x00, 0xD8, 0x80, 0x40},  // linear increase, one-shot
         {2, 0x3FFF, 0x00, 0x00, 0xF4, 0x20, 0xE0},  // bent increase at the highest pitch
@@ -629,13 +629,17 @@ TEST_F(DspLongRuns, AgreeWithSampleBySample) {
   const LongRunCase cases[] = {
       {"no echo", 0, 0, 0, 0},
       {"echo apart from the samples", 0x80, 3, 0, 0},
-      {"echo over voice 4's one-block sample", 0x30, 1, 0, 0},
+      {"echo over the one-block sample", 0x30, 1, 0, 0},
       {"echo over the first directory entries", kDir >> 8, 0, 0, 0},
       {"pitch modulation and noise", 0, 0, 0x0C, 0x10},
   };
   const Event events[] = {
       {300, 0x5C, 0x81},  // voices 0 and 7 off
-      {450, 0x5C, 0x00},  {451, 0x4C, 0x01},  {700, 0x7C, 0x00},  {800, 0x30, 0x90},
+      {450, 0x5C, 0x00},  {451, 0x4C, 0x01},
+      // ENDX cleared at every phase of voice 0's loop of four samples, each
+      // time for fewer samples than the loop takes.
+      {700, 0x7C, 0x00},  {703, 0x7C, 0x00}, {706, 0x7C, 0x00}, {709, 0x7C, 0x00}, {712, 0x7C, 0x00},
+      {715, 0x7C, 0x00},  {718, 0x7C, 0x00}, {721, 0x7C, 0x00}, {800, 0x30, 0x90},
       {900, 0x56, 0x40},  {1000, 0x6D, 0x90}, {1001, 0x7D, 0x02}, {1200, 0x2D, 0x00},
       {1201, 0x3D, 0x00}, {1300, 0x5C, 0xFF},
   };
