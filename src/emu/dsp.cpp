@@ -101,6 +101,9 @@ struct ChipState {
   // it, and a soft reset or a sample's end silences it into the release's
   // resting point, which is steady too.
   int steady = 0;
+  // A register written since the last whole sample: the latches a sample
+  // takes may differ from the registers until one has run.
+  bool written = true;
 };
 
 // Where the echo may write RAM from the start of a sample on, with no
@@ -208,6 +211,7 @@ class Steps {
     // only after the last V2.
     local.kon_due_ = s_.every_other_sample ? s_.kon : 0;
     local.All(std::make_integer_sequence<int, kClocksPerSample>{});
+    s_.written = false;
     output_ = local.output_;
     for (int ch = 0; ch < 2; ++ch) {
       main_out_[ch] = local.main_out_[ch];
@@ -221,8 +225,9 @@ class Steps {
   // voices' outputs in the chip's order. That holds only where nothing passes
   // from voice to voice but the output, and nothing the voices read changes:
   // no key-on under way or to come, no pitch modulation, no noise, no soft
-  // reset, every keyed-off voice already released, the latches a sample takes
-  // equal to the registers, and no voice reading what the echo may write:
+  // reset, every keyed-off voice already released, no register written since
+  // the last whole sample took its latches, and no voice reading what the
+  // echo may write:
   // the run stops short of the first sample that would. Gives the samples
   // run, 0 where fewer than two would be. take is called after each sample
   // with the chip's output latched.
@@ -231,8 +236,6 @@ class Steps {
     if (!Batchable()) return 0;
     const EchoReach reach(s_);
     if (reach.Writes()) {
-      // Voice 0's V2 reads its entry at every sample, and the chip keeps it.
-      if (reach.Covers(VoiceEntry(0), 2)) return 0;
       for (int v = 0; v < 8 && n >= 2; ++v) {
         if (!((s_.parked >> v) & 1)) n = SamplesBeforeEcho(v, n, reach);
       }
@@ -252,8 +255,7 @@ class Steps {
     for (int v = 0; v < 8; ++v) {
       voices[v] = s_.voices[v];
       envx[v] = 0;
-      if ((s_.parked >> v) & 1) {  // as V3 leaves a parked voice
-        voices[v].envx_out = 0;
+      if ((s_.parked >> v) & 1) {
         std::fill_n(outputs[v], n, std::int16_t{0});
         continue;
       }
@@ -296,8 +298,8 @@ class Steps {
     }
     local.detached_ = true;
 
-    // What V2 to V9 leave in the chip: voice 0's are a sample behind.
-    s_.t_brr_next_addr = voice0.loop_addr;
+    // What V5 to V9 leave in the chip: voice 0's are a sample behind. The
+    // latches V2 to V4 leave are taken again before they are read.
     s_.regs[kEndx] = static_cast<RegByte>(Reg(kEndx) | s_.t_looped | looped);
     s_.t_looped = voice0.last_looped;
     for (int v = 1; v < 8; ++v) {
@@ -423,11 +425,7 @@ class Steps {
   }
 
   bool Batchable() const {
-    if (s_.kon | s_.new_kon | (Reg(kFlg) & 0x80) | s_.t_pmon | (Reg(kPmon) & 0xFE) | s_.t_non | Reg(kNon))
-      return false;
-    if (s_.t_eon != Reg(kEon) || s_.t_dir != Reg(kDir) || s_.t_srcn != VReg(2, kSrcn) ||
-        s_.t_dir_addr != ((Reg(kDir) * 0x100 + VReg(1, kSrcn) * 4) & 0xFFFF))
-      return false;
+    if (s_.written | s_.kon | s_.new_kon | (Reg(kFlg) & 0x80) | (Reg(kPmon) & 0xFE) | Reg(kNon)) return false;
     const int koff = s_.t_koff | Reg(kKoff);
     for (int v = 0; v < 8; ++v) {
       const Voice& voice = s_.voices[v];
@@ -441,7 +439,6 @@ class Steps {
     int last_looped;  // whether it looped in the last
     std::int16_t prev_output;  // the output and ENVX of the sample before the last
     int prev_envx;
-    int loop_addr;
   };
   // One voice's V2 to V4 for n samples; firing holds the counter's rates as
   // its V3 sees them. A keyed-off voice is already released, so a key-off
@@ -450,7 +447,6 @@ class Steps {
                   BatchVoiceResult& r) const {
     const int entry = VoiceEntry(v);
     const int loop_addr = Ram(entry) | (Ram(entry + 1) << 8);
-    r.loop_addr = loop_addr;
     const int pitch = BatchPitch(v);
     const int adsr1 = VReg(v, kAdsr1), adsr2 = VReg(v, kAdsr2), gain = VReg(v, kGain);
     bool steady = (s_.steady >> v) & 1;
@@ -974,6 +970,7 @@ void Dsp::Write(std::uint8_t address, std::uint8_t value) {
   ChipState& s = state_->chip;
   s.regs[address] = static_cast<RegByte>(value);
   s.parked = s.steady = 0;
+  s.written = true;
   switch (address & 0x0F) {
     case kEnvx:
       s.envx_buf = value;

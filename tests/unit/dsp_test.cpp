@@ -524,6 +524,11 @@ class DspLongRuns : public DspChip {
     RandomSample(1, 0x2400, 30, -1, 2);
     RandomSample(2, 0x2800, 60, 0, 3);
     RandomSample(3, 0x3000, 1, 0, 4);
+    // A second directory, the same but for the one-block sample's.
+    std::copy_n(&ram_[kDir], 0x100, &ram_[kDir + 0x100]);
+    RandomSample(3, 0x3100, 1, 0, 5);
+    std::copy_n(&ram_[kDir + 12], 4, &ram_[kDir + 0x100 + 12]);
+    RandomSample(3, 0x3000, 1, 0, 4);
     struct VoiceSetup {
       int srcn, pitch, adsr1, adsr2, gain;
       std::uint8_t left, right;
@@ -631,17 +636,24 @@ TEST_F(DspLongRuns, AgreeWithSampleBySample) {
       {"echo apart from the samples", 0x80, 3, 0, 0},
       {"echo over the one-block sample", 0x30, 1, 0, 0},
       {"echo over the first directory entries", kDir >> 8, 0, 0, 0},
+      {"echo over the whole directory", kDir >> 8, 1, 0, 0},
+      {"echo over part of a long sample", 0x29, 0, 0, 0},
       {"pitch modulation and noise", 0, 0, 0x0C, 0x10},
   };
   const Event events[] = {
       {300, 0x5C, 0x81},  // voices 0 and 7 off
+      // Writes that change nothing, as voice 0's release runs.
+      {310, 0x60, 0x10},  {313, 0x60, 0x10}, {316, 0x60, 0x10},
       {450, 0x5C, 0x00},  {451, 0x4C, 0x01},
       // ENDX cleared at every phase of voice 0's loop of four samples, each
       // time for fewer samples than the loop takes.
       {700, 0x7C, 0x00},  {703, 0x7C, 0x00}, {706, 0x7C, 0x00}, {709, 0x7C, 0x00}, {712, 0x7C, 0x00},
       {715, 0x7C, 0x00},  {718, 0x7C, 0x00}, {721, 0x7C, 0x00}, {800, 0x30, 0x90},
       {900, 0x56, 0x40},  {1000, 0x6D, 0x90}, {1001, 0x7D, 0x02}, {1200, 0x2D, 0x00},
-      {1201, 0x3D, 0x00}, {1300, 0x5C, 0xFF},
+      {1201, 0x3D, 0x00}, {1300, 0x5C, 0x00}, {1301, 0x4C, 0x01},
+      // The other directory at every phase of voice 0's loop.
+      {1400, 0x5D, (kDir >> 8) + 1}, {1403, 0x5D, kDir >> 8}, {1406, 0x5D, (kDir >> 8) + 1},
+      {1409, 0x5D, kDir >> 8}, {1500, 0x5C, 0xFF},
   };
   for (const LongRunCase& c : cases) {
     SCOPED_TRACE(c.what);
