@@ -493,7 +493,7 @@ TEST_F(DspWholeSamples, UnheardEchoComesBack) {
 
 // Long runs of clocks against the same samples run one at a time, with the
 // given writes made before the samples named: the output at every sample, and
-// every register and all RAM wherever the runs meet, must agree. Every other
+// every register and all RAM wherever the runs meet, must agree. Every third
 // run stops a few clocks short of its sample's end, so the next starts inside
 // a sample.
 class DspLongRuns : public DspChip {
@@ -598,7 +598,7 @@ class DspLongRuns : public DspChip {
       }
       const int end = next < events.size() ? std::min(events[next].sample, samples) : samples;
       for (int i = done; i < end; ++i) byOne.RunSample(one[2 * i], one[2 * i + 1]);
-      const int short_by = run % 2 ? 5 : 0;
+      const int short_by = run % 3 == 2 ? 5 : 0;
       dsp_.RunClocks(lag + (end - done) * kClocksPerSample - short_by);
       lag = short_by;
       done = end;
@@ -643,12 +643,13 @@ TEST_F(DspLongRuns, AgreeWithSampleBySample) {
   const Event events[] = {
       {300, 0x5C, 0x81},  // voices 0 and 7 off
       // Writes that change nothing, as voice 0's release runs.
-      {310, 0x60, 0x10},  {313, 0x60, 0x10}, {316, 0x60, 0x10},
+      {310, 0x60, 0x10},  {320, 0x60, 0x10}, {331, 0x60, 0x10}, {341, 0x60, 0x10}, {352, 0x60, 0x10},
       {450, 0x5C, 0x00},  {451, 0x4C, 0x01},
       // ENDX cleared at every phase of voice 0's loop of four samples, each
       // time for fewer samples than the loop takes.
       {700, 0x7C, 0x00},  {703, 0x7C, 0x00}, {706, 0x7C, 0x00}, {709, 0x7C, 0x00}, {712, 0x7C, 0x00},
-      {715, 0x7C, 0x00},  {718, 0x7C, 0x00}, {721, 0x7C, 0x00}, {800, 0x30, 0x90},
+      {715, 0x7C, 0x00},  {718, 0x7C, 0x00}, {721, 0x7C, 0x00}, {724, 0x7C, 0x00}, {727, 0x7C, 0x00},
+      {730, 0x7C, 0x00},  {733, 0x7C, 0x00}, {800, 0x30, 0x90},
       {900, 0x56, 0x40},  {1000, 0x6D, 0x90}, {1001, 0x7D, 0x02}, {1200, 0x2D, 0x00},
       {1201, 0x3D, 0x00}, {1300, 0x5C, 0x00}, {1301, 0x4C, 0x01},
       // The other directory at every phase of voice 0's loop.
@@ -670,6 +671,26 @@ TEST_F(DspLongRuns, AgreeWithSampleBySample) {
     ExpectAsSampleBySample(events, 1700, 0x24);
     if (HasFatalFailure()) return;
   }
+}
+
+// A voice looping through a directory entry the echo writes at every sample
+// takes the address written just before its loop, not one from the start of
+// the run: voice 1 loops every four samples on a block of its own, until the
+// echo, fed by voice 0, turns its loop address into noise. RAM is noise too,
+// so wherever the voice goes it sounds.
+TEST_F(DspLongRuns, AVoiceLoopsToTheAddressTheEchoWroteLast) {
+  std::mt19937 random(7);
+  std::generate(ram_.begin(), ram_.end(), [&random] { return static_cast<std::uint8_t>(random()); });
+  RandomSample(0, 0x3000, 1, 0, 4);
+  RandomSample(1, 0x2000, 40, 12, 1);
+  Voice(1, 0, 0x7F, 0x3FFF);
+  Voice(0, 1, 0x7F, 0x1000);
+  regs_[0x4C] = 0x03;
+  regs_[0x4D] = 0x01;       // voice 0 into the echo
+  regs_[0x6D] = kDir >> 8;  // four bytes over source 0's entry
+  regs_[0x7D] = 0x00;
+  const Event events[] = {{100, 0x6C, 0x00}};  // echo writes on
+  ExpectAsSampleBySample(events, 1200);
 }
 
 // Machines of noise, as for whole samples, but with long stretches without a
