@@ -104,6 +104,8 @@ struct ChipState {
   // A register written since the last whole sample: the latches a sample
   // takes may differ from the registers until one has run.
   bool written = true;
+  // A register holds what no batch can run with, until the next write.
+  bool batch_off = false;
 };
 
 // Where the echo may write RAM from the start of a sample on, with no
@@ -425,7 +427,12 @@ class Steps {
   }
 
   bool Batchable() const {
-    if (s_.written | s_.kon | s_.new_kon | (Reg(kFlg) & 0x80) | (Reg(kPmon) & 0xFE) | Reg(kNon)) return false;
+    // A soft reset, pitch modulation or noise lasts until a register is written.
+    if ((Reg(kFlg) & 0x80) | (Reg(kPmon) & 0xFE) | Reg(kNon)) {
+      s_.batch_off = true;
+      return false;
+    }
+    if (s_.written | s_.kon | s_.new_kon) return false;
     const int koff = s_.t_koff | Reg(kKoff);
     for (int v = 0; v < 8; ++v) {
       const Voice& voice = s_.voices[v];
@@ -638,11 +645,11 @@ class Steps {
     return Latch<kWhole>(brr_byte_, s_.t_brr_byte);
   }
   template <bool kWhole>
-  void V3a(int v) {
+  [[gnu::always_inline]] void V3a(int v) {
     Pitch<kWhole>() += (VReg(v, kPitchH) & 0x3F) << 8;
   }
   template <bool kWhole>
-  void V3b(int v) {
+  [[gnu::always_inline]] void V3b(int v) {
     const Voice& voice = s_.voices[v];
     BrrByte<kWhole>() = Ram(voice.brr_addr + voice.brr_offset);
     BrrHeader<kWhole>() = Ram(voice.brr_addr);
@@ -740,7 +747,7 @@ class Steps {
   // registers inside a sample. V8 and V9 then store only a parked voice's
   // zeros.
   template <bool kWhole>
-  void V5(int v) {
+  [[gnu::always_inline]] void V5(int v) {
     if (kWhole && parked_[v]) return;
     Output(v, 1);
     int endx = Reg(kEndx) | s_.t_looped;
@@ -752,7 +759,7 @@ class Steps {
     }
   }
   template <bool kWhole>
-  void V6(int v) {
+  [[gnu::always_inline]] void V6(int v) {
     if (kWhole && parked_[v]) return;
     const int outx = (output_ >> 8) & 0xFF;
     if constexpr (kWhole) {
@@ -762,7 +769,7 @@ class Steps {
     }
   }
   template <bool kWhole>
-  void V7(int v) {
+  [[gnu::always_inline]] void V7(int v) {
     if (kWhole && parked_[v]) return;
     if constexpr (kWhole) {
       s_.regs[v * 0x10 + kEnvx] = static_cast<RegByte>(s_.voices[v].envx_out);
@@ -772,7 +779,7 @@ class Steps {
     }
   }
   template <bool kWhole>
-  void V8(int v) {
+  [[gnu::always_inline]] void V8(int v) {
     if (!kWhole) {
       s_.regs[v * 0x10 + kOutx] = static_cast<RegByte>(s_.outx_buf);
     } else if (parked_[v]) {
@@ -780,7 +787,7 @@ class Steps {
     }
   }
   template <bool kWhole>
-  void V9(int v) {
+  [[gnu::always_inline]] void V9(int v) {
     if (!kWhole) {
       s_.regs[v * 0x10 + kEnvx] = static_cast<RegByte>(s_.envx_buf);
     } else if (parked_[v]) {
@@ -796,19 +803,20 @@ class Steps {
     if (s_.t_eon & (1 << v)) echo_out_[ch] = Clamp16(echo_out_[ch] + amp);
   }
 
-  // Global steps.
-  void Misc27() { s_.t_pmon = Reg(kPmon) & 0xFE; }  // voice 0 has no predecessor
-  void Misc28() {
+  // Global steps. Each step is inlined by force: called from a batch too, the
+  // compiler would otherwise keep some out of line in the whole sample.
+  [[gnu::always_inline]] void Misc27() { s_.t_pmon = Reg(kPmon) & 0xFE; }  // voice 0 has no predecessor
+  [[gnu::always_inline]] void Misc28() {
     s_.t_non = Reg(kNon);
     s_.t_eon = Reg(kEon);
     s_.t_dir = Reg(kDir);
   }
-  void Misc29() {
+  [[gnu::always_inline]] void Misc29() {
     s_.every_other_sample ^= 1;
     // Key-on bits are cleared two samples after they were taken.
     if (s_.every_other_sample) s_.new_kon &= ~s_.kon;
   }
-  void Misc30() {
+  [[gnu::always_inline]] void Misc30() {
     if (s_.every_other_sample) {
       s_.kon = s_.new_kon;
       s_.t_koff = Reg(kKoff);
@@ -818,7 +826,7 @@ class Steps {
   }
 
   // Echo steps.
-  int Fir(int tap, int ch) const {
+  [[gnu::always_inline]] int Fir(int tap, int ch) const {
     return (s_.echo_hist[s_.echo_hist_pos + tap + 1][ch] *
             static_cast<std::int8_t>(Reg(kFir + tap * 0x10))) >>
            6;
@@ -826,14 +834,14 @@ class Steps {
   // In a whole sample with echo writes off and both echo volumes zero, the
   // FIR's sum reaches neither the output nor RAM, and the next sample sums
   // afresh: only the history has to be kept up.
-  bool EchoUnheard() const { return (Reg(kFlg) & 0x20) && Reg(kEvolL) == 0 && Reg(kEvolR) == 0; }
-  void EchoRead(int ch) {
+  [[gnu::always_inline]] bool EchoUnheard() const { return (Reg(kFlg) & 0x20) && Reg(kEvolL) == 0 && Reg(kEvolR) == 0; }
+  [[gnu::always_inline]] void EchoRead(int ch) {
     const int addr = s_.t_echo_ptr + ch * 2;
     const int value = static_cast<std::int16_t>(Ram(addr) | (Ram(addr + 1) << 8));
     s_.echo_hist[s_.echo_hist_pos][ch] = value >> 1;
     s_.echo_hist[s_.echo_hist_pos + 8][ch] = value >> 1;
   }
-  void EchoWrite(int ch) {
+  [[gnu::always_inline]] void EchoWrite(int ch) {
     if (!(s_.t_echo_enabled & 0x20)) {
       const int addr = s_.t_echo_ptr + ch * 2;
       ram_[addr & 0xFFFF] = static_cast<std::uint8_t>(echo_out_[ch]);
@@ -841,7 +849,7 @@ class Steps {
     }
     echo_out_[ch] = 0;
   }
-  int MixOut(int ch) const {
+  [[gnu::always_inline]] int MixOut(int ch) const {
     auto scaled = [](int sample, int volume) {
       return static_cast<int>(static_cast<std::int16_t>(
           static_cast<std::uint16_t>((sample * static_cast<std::int8_t>(volume)) >> 7)));
@@ -850,7 +858,7 @@ class Steps {
                    scaled(s_.t_echo_in[ch], Reg(kEvolL + ch * 0x10)));
   }
   template <bool kWhole>
-  void Echo22() {
+  [[gnu::always_inline]] void Echo22() {
     s_.echo_hist_pos = (s_.echo_hist_pos + 1) & 7;
     s_.t_echo_ptr = (s_.t_esa * 0x100 + s_.echo_offset) & 0xFFFF;
     EchoRead(0);
@@ -862,7 +870,7 @@ class Steps {
     s_.t_echo_in[1] = Fir(0, 1);
   }
   template <bool kWhole>
-  void Echo23() {
+  [[gnu::always_inline]] void Echo23() {
     if (!(kWhole && echo_unheard_)) {
       s_.t_echo_in[0] += Fir(1, 0) + Fir(2, 0);
       s_.t_echo_in[1] += Fir(1, 1) + Fir(2, 1);
@@ -870,12 +878,12 @@ class Steps {
     EchoRead(1);
   }
   template <bool kWhole>
-  void Echo24() {
+  [[gnu::always_inline]] void Echo24() {
     if (kWhole && echo_unheard_) return;
     for (int ch = 0; ch < 2; ++ch) s_.t_echo_in[ch] += Fir(3, ch) + Fir(4, ch) + Fir(5, ch);
   }
   template <bool kWhole>
-  void Echo25() {
+  [[gnu::always_inline]] void Echo25() {
     if (kWhole && echo_unheard_) return;
     for (int ch = 0; ch < 2; ++ch) {
       // The sum wraps at 16 bits before the last tap, which clips.
@@ -885,7 +893,7 @@ class Steps {
     }
   }
   template <bool kWhole>
-  void Echo26() {
+  [[gnu::always_inline]] void Echo26() {
     // The echo's part of the mix is scaled by its zero volume when unheard.
     main_out_[0] = MixOut(0);
     if (kWhole && echo_unheard_) return;
@@ -895,7 +903,7 @@ class Steps {
       echo_out_[ch] = Clamp16(echo_out_[ch] + feedback) & ~1;
     }
   }
-  void Echo27() {
+  [[gnu::always_inline]] void Echo27() {
     int l = main_out_[0];
     int r = MixOut(1);
     main_out_[0] = main_out_[1] = 0;
@@ -903,8 +911,8 @@ class Steps {
     s_.out_l = static_cast<std::int16_t>(l);
     s_.out_r = static_cast<std::int16_t>(r);
   }
-  void Echo28() { s_.t_echo_enabled = Reg(kFlg); }
-  void Echo29() {
+  [[gnu::always_inline]] void Echo28() { s_.t_echo_enabled = Reg(kFlg); }
+  [[gnu::always_inline]] void Echo29() {
     s_.t_esa = Reg(kEsa);
     // The delay is taken up only when the buffer wraps.
     if (!s_.echo_offset) s_.echo_length = (Reg(kEdl) & 0x0F) * 0x800;
@@ -913,7 +921,7 @@ class Steps {
     EchoWrite(0);
     s_.t_echo_enabled = Reg(kFlg);
   }
-  void Echo30() { EchoWrite(1); }
+  [[gnu::always_inline]] void Echo30() { EchoWrite(1); }
 
   ChipState& s_;
   std::uint8_t* ram_;
@@ -971,6 +979,7 @@ void Dsp::Write(std::uint8_t address, std::uint8_t value) {
   s.regs[address] = static_cast<RegByte>(value);
   s.parked = s.steady = 0;
   s.written = true;
+  s.batch_off = false;
   switch (address & 0x0F) {
     case kEnvx:
       s.envx_buf = value;
@@ -1028,7 +1037,7 @@ void Dsp::RunClocks(int clocks) {
     }
   };
   while (clocks > 0) {
-    if (clock_ == 0 && clocks >= 2 * kClocksPerSample) {
+    if (clock_ == 0 && clocks >= 2 * kClocksPerSample && !s.batch_off) {
       const int ran = steps.Batch(std::min(clocks / kClocksPerSample, kBatchSamples), take);
       if (ran) {
         clocks -= ran * kClocksPerSample;
