@@ -227,12 +227,11 @@ class Steps {
   // voices' outputs in the chip's order. That holds only where nothing passes
   // from voice to voice but the output, and nothing the voices read changes:
   // no key-on under way or to come, no pitch modulation, no noise, no soft
-  // reset, every keyed-off voice already released, no register written since
-  // the last whole sample took its latches, and no voice reading what the
-  // echo may write:
-  // the run stops short of the first sample that would. Gives the samples
-  // run, 0 where fewer than two would be. take is called after each sample
-  // with the chip's output latched.
+  // reset, every keyed-off voice already released, and no register written
+  // since the last whole sample took its latches. Where the echo writes RAM,
+  // the run stops short of the first sample in which a voice would read the
+  // echo's reach. Gives the samples run, 0 where fewer than two would be.
+  // take is called after each sample with the chip's output latched.
   template <typename Take>
   int Batch(int n, Take&& take) {
     if (!Batchable()) return 0;
