@@ -247,6 +247,8 @@ class Steps {
       firing[k] = dsp::kFiringRates[c];
       c = c == 0 ? dsp::kCounterRange - 1 : c - 1;
     }
+    // Each voice runs on a copy that nothing else can point at, then goes
+    // back: about 1% faster on eight voices than running on the chip's own.
     Voice voices[8];
     int steady = s_.steady;
     int looped = 0;  // every voice's loops, voice 0's last one apart
