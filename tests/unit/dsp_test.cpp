@@ -499,8 +499,9 @@ TEST_F(DspWholeSamples, UnheardEchoComesBack) {
 class DspLongRuns : public DspChip {
  protected:
   // A sample of random blocks with the filters and shifts at random too, a
-  // BRR sample as an encoder leaves it; it ends, or loops to loop_block.
-  void RandomSample(int srcn, int addr, int blocks, int loop_block, unsigned seed) {
+  // BRR sample as an encoder leaves it; it ends, or loops to loop_block. Its
+  // entry goes into the directory at dir.
+  void RandomSample(int srcn, int addr, int blocks, int loop_block, unsigned seed, int dir = kDir) {
     std::mt19937 random(seed);
     for (int b = 0; b < blocks; ++b) {
       std::uint8_t* p = &ram_[static_cast<std::size_t>(addr + b * 9)];
@@ -510,7 +511,7 @@ class DspLongRuns : public DspChip {
       p[0] = static_cast<std::uint8_t>((shift << 4) | (filter << 2) | end);
       for (int i = 1; i < 9; ++i) p[i] = static_cast<std::uint8_t>(random());
     }
-    const int entry = kDir + srcn * 4;
+    const int entry = dir + srcn * 4;
     const int loop = addr + std::max(loop_block, 0) * 9;
     ram_[entry] = addr & 0xFF;
     ram_[entry + 1] = static_cast<std::uint8_t>(addr >> 8);
@@ -524,11 +525,9 @@ class DspLongRuns : public DspChip {
     RandomSample(1, 0x2400, 30, -1, 2);
     RandomSample(2, 0x2800, 60, 0, 3);
     RandomSample(3, 0x3000, 1, 0, 4);
-    // A second directory, the same but for the one-block sample's.
+    // A second directory, the same but for another one-block sample.
     std::copy_n(&ram_[kDir], 0x100, &ram_[kDir + 0x100]);
-    RandomSample(3, 0x3100, 1, 0, 5);
-    std::copy_n(&ram_[kDir + 12], 4, &ram_[kDir + 0x100 + 12]);
-    RandomSample(3, 0x3000, 1, 0, 4);
+    RandomSample(3, 0x3100, 1, 0, 5, kDir + 0x100);
     struct VoiceSetup {
       int srcn, pitch, adsr1, adsr2, gain;
       std::uint8_t left, right;
