@@ -242,6 +242,16 @@ class DspChip : public ::testing::Test {
     regs_[v * 0x10 + 7] = static_cast<std::uint8_t>(gain);
   }
   void Load() { dsp_.LoadRegisters(regs_); }
+  // RAM and registers at random, but for the soft reset and the mute, with
+  // voice 0 keyed on and the main volume at half, so something sounds.
+  void RandomMachine(std::mt19937& random) {
+    const auto byte = [&random] { return static_cast<std::uint8_t>(random()); };
+    std::generate(ram_.begin(), ram_.end(), byte);
+    std::generate(regs_.begin(), regs_.end(), byte);
+    regs_[0x6C] &= 0x3F;
+    regs_[0x0C] = regs_[0x1C] = 0x40;
+    regs_[0x4C] |= 0x01;
+  }
   std::vector<std::int16_t> Run(int n) {
     std::vector<std::int16_t> left;
     for (int i = 0; i < n; ++i) {
@@ -443,20 +453,15 @@ TEST_F(DspWholeSamples, VoiceZerosLoopAddressIsTheOneBeforeTheEchoWrite) {
   ExpectAsClockByClock(events, 400);
 }
 
-// Machines of noise: RAM and registers at random (but for the soft reset and
-// the mute, so something sounds), and writes at random to any register, some
-// samples apart. Whatever a whole sample skips or keeps to itself must leave
+// Machines of noise (RandomMachine), and writes at random to any register,
+// some samples apart. Whatever a whole sample skips or keeps to itself must leave
 // what a clock-by-clock run leaves. The seeds are fixed, so each run is alike.
 TEST_F(DspWholeSamples, RandomMachinesAgreeWithClockByClock) {
   for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
+    RandomMachine(random);
     const auto byte = [&random] { return static_cast<std::uint8_t>(random()); };
-    std::generate(ram_.begin(), ram_.end(), byte);
-    std::generate(regs_.begin(), regs_.end(), byte);
-    regs_[0x6C] &= 0x3F;
-    regs_[0x0C] = regs_[0x1C] = 0x40;
-    regs_[0x4C] |= 0x01;
     std::vector<Event> events;
     for (int sample = 1; sample < 900; sample += 1 + static_cast<int>(random() % 40)) {
       // KON, KOFF and the envelope registers more often than the rest.
@@ -698,12 +703,8 @@ TEST_F(DspLongRuns, RandomMachinesAgreeWithSampleBySample) {
   for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
+    RandomMachine(random);
     const auto byte = [&random] { return static_cast<std::uint8_t>(random()); };
-    std::generate(ram_.begin(), ram_.end(), byte);
-    std::generate(regs_.begin(), regs_.end(), byte);
-    regs_[0x6C] &= 0x3F;
-    regs_[0x0C] = regs_[0x1C] = 0x40;
-    regs_[0x4C] |= 0x01;
     if (seed % 2 == 0) regs_[0x2D] = regs_[0x3D] = 0;
     std::vector<Event> events;
     for (int sample = 1; sample < 2800; sample += 1 + static_cast<int>(random() % 400)) {
